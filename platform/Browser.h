@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace torvane::platform {
+
+// The embedded web browser that shows the service's panel pages.
+class Browser {
+public:
+    virtual ~Browser() = default;
+
+    // Starts loading url. From now on only this navigation's page counts:
+    // pageFinished fires once, when it has loaded (or failed to), and never
+    // for a page asked for earlier.
+    virtual void navigate(const QString& url) = 0;
+
+    // Sets one member of the current page body's style ("overflowX", "hidden").
+    // Does nothing when the page has no body.
+    virtual void setBodyStyle(const QString& member, const QString& value) = 0;
+
+    // Reads the current page body's text (innerText), unchanged. The answer
+    // comes later through done: nothing when the page has no body or is not
+    // HTML. done is dropped when another navigate() happens before it can run.
+    virtual void readBodyText(std::function<void(std::optional<QString>)> done) = 0;
+
+    // Places the browser at Left leftTwips (210 shows it, 20000 puts it out of sight).
+    virtual void moveTo(int leftTwips) = 0;
+
+    void setOnPageFinished(std::function<void()> onPageFinished)
+    {
+        m_onPageFinished = std::move(onPageFinished);
+    }
+
+protected:
+    void firePageFinished()
+    {
+        if (m_onPageFinished)
+            m_onPageFinished();
+    }
+
+private:
+    std::function<void()> m_onPageFinished;
+};
+
+} // namespace torvane::platform

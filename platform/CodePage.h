@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The GBK code page (Windows code page 936), the code page the service and the
+// settings file speak. Characters GBK cannot hold become "?".
+namespace torvane::platform::codepage {
+
+// Text to GBK bytes; every character GBK cannot hold becomes "?".
+QByteArray encode(const QString& text);
+
+// GBK bytes to text; a byte sequence that is not GBK becomes U+FFFD.
+QString decode(const QByteArray& bytes);
+
+// The ANSI code of one UTF-16 code unit: 0..127 for ASCII, 128..255 for a
+// single-byte character above 127, L*256+T-65536 (negative) for a
+// double-byte character, 63 ("?") for what GBK cannot hold.
+std::int16_t ansiCode(QChar c);
+
+// The character of an ANSI code: 0..127 gives ASCII; a negative code gives the
+// double-byte character of its high and low byte; nothing when the code is
+// not a character of the code page (unassigned or not a valid byte pair).
+std::optional<QChar> characterOf(std::int16_t code);
+
+} // namespace torvane::platform::codepage

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace torvane::platform {
+
+// The application title; message boxes that give no title of their own show it.
+inline const QString ApplicationTitle = QStringLiteral("Torvane");
+
+// Modal message boxes.
+class Dialogs {
+public:
+    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Buttons { Ok, YesNo };
+    enum class Answer { Ok, Yes, No };
+
+    struct Message {
+        QString text;
+        Buttons buttons = Buttons::Ok;
+        QString title; // empty: the application title
+        Icon icon = Icon::None;
+    };
+
+    virtual ~Dialogs() = default;
+
+    // Shows the message box and returns when the user has dismissed it.
+    // Closing a Yes/No box without choosing answers No.
+    virtual Answer show(const Message& message) = 0;
+
+    // An OK box with the application title.
+    Answer tell(const QString& text) { return show({text, Buttons::Ok, {}, Icon::None}); }
+};
+
+} // namespace torvane::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace torvane::platform {
+
+// A blocking HTTP GET, one object per purpose, each with its own time-out.
+class HttpFetch {
+public:
+    virtual ~HttpFetch() = default;
+
+    // Fetches url with GET and blocks until the body is complete. Returns the
+    // body as received: never trimmed, line endings kept; a body that came with
+    // an error status is returned like any other. Returns the empty text when
+    // there is no response (refused, unknown host, time-out). Never throws.
+    virtual QString openUrl(const QString& url) = 0;
+
+    // Closes whatever the object still holds open. Never throws.
+    virtual void cancel() = 0;
+};
+
+} // namespace torvane::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Window geometry is designed in twips (1/1440 inch); these turn it into the
+// toolkit's logical pixels at a given logical DPI (96 DPI: 15 twips a pixel).
+namespace torvane::platform::twips {
+
+constexpr int PerInch = 1440;
+
+constexpr int toPixels(int twips, double dpi)
+{
+    const double px = twips * dpi / PerInch;
+    return int(px < 0 ? px - 0.5 : px + 0.5);
+}
+
+constexpr int fromPixels(int pixels, double dpi)
+{
+    const double tw = pixels * PerInch / dpi;
+    return int(tw < 0 ? tw - 0.5 : tw + 0.5);
+}
+
+constexpr QRect rect(int left, int top, int width, int height, double dpi)
+{
+    return QRect(toPixels(left, dpi), toPixels(top, dpi), toPixels(width, dpi), toPixels(height, dpi));
+}
+
+constexpr QPoint point(int x, int y, double dpi) { return QPoint(toPixels(x, dpi), toPixels(y, dpi)); }
+
+// Left and Top, in twips, that centre a window of the given outer size on a
+// screen of the given size (both in twips).
+constexpr QPoint centredOrigin(QSize screen, QSize window)
+{
+    return QPoint((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
+}
+
+// The windows are designed by their outer size, frame and title bar included.
+// The frame the design assumes: 4 px at each side and a 26 px title bar at 96 DPI.
+constexpr QSize clientSizeForOuter(QSize outerTwips)
+{
+    return QSize(outerTwips.width() - 2 * 4 * 15, outerTwips.height() - (26 + 2 * 4) * 15);
+}
+
+} // namespace torvane::platform::twips

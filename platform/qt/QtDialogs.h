@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+class QWidget;
+
+namespace torvane::platform {
+
+// Message boxes as QMessageBox, modal over parent (or the active window).
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    Answer show(const Message& message) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace torvane::platform

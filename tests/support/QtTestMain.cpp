@@ -1,0 +1,22 @@
+// main() for test executables that need a QApplication (widgets, timers,
+// WebEngine). Listing the tests needs no display; running them does, and a
+// missing display fails loudly in QApplication's constructor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    // WebEngine will not start as root with its sandbox on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
