@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+
+namespace torvane::platform {
+
+// A clickable text: the button-text colour on the window's background, blue
+// (0, 0, 255) while the pointer is over it, never underlined; it sizes itself
+// to its caption. A click emits clicked(); the owner decides what it opens.
+class HyperLinkLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit HyperLinkLabel(const QString& caption, QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+};
+
+// Opens an http(s) address in the user's web browser. Anything else (a file,
+// a command, a custom scheme) is refused: false.
+bool openWebAddress(const QString& address);
+
+} // namespace torvane::platform
