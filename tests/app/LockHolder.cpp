@@ -1,0 +1,18 @@
+// Takes the instance lock at the given path like a starting copy of the
+// program, says "held" or "busy", and keeps it until standard input closes.
+#include "app/StartupGuard.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    torvane::app::InstanceLock lock(QString::fromLocal8Bit(argv[1]));
+    std::cout << (lock.previousInstanceRunning() ? "busy" : "held") << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
