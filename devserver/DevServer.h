@@ -66,7 +66,10 @@ struct Account {
 
 class DevServer {
 public:
-    DevServer(); // holds the demo account demo01 / demo01pass with one keyword
+    // Holds the demo accounts (domain <name>.com, e-mail <name>@example.com):
+    // demo01 / demo01pass normal with one keyword, demo02 / demo02pass locked
+    // with one keyword, demo03 / demo03pass normal without keywords.
+    DevServer();
     ~DevServer(); // stops
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;

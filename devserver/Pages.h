@@ -1,0 +1,36 @@
+#pragma once
+
+#include "devserver/DevServer.h"
+
+#include <string>
+#include <string_view>
+
+// The HTML pages of the stand-in service: UTF-8, Chinese headings, a little
+// CSS. Everything that came from a user goes through htmlEscape.
+namespace torvane::devserver::pages {
+
+// "&", "<", ">", '"' and "'" as character references; other bytes unchanged.
+std::string htmlEscape(std::string_view text);
+
+// Every byte except ASCII letters, digits and "-_.~" as "%XX".
+std::string percentEncode(std::string_view bytes);
+
+// The keyword page: the account's keywords, each with a delete link
+// ("Userkwd.asp?act=del&kw=..."), and a form that adds one ("act=add&kw=...").
+std::string keywordPage(const Account& account);
+
+// The account's registration data; never the password.
+std::string accountPage(const Account& account);
+
+std::string aboutPage();
+
+// The panel login page for a wrong account or password.
+std::string panelLoginFailedPage();
+
+std::string searchPage(std::string_view words);
+
+std::string sitePage();
+
+std::string notFoundPage();
+
+} // namespace torvane::devserver::pages
