@@ -193,12 +193,13 @@ TEST_F(CurlFetchTest, RefusedPortGivesTheEmptyTextWithoutWaitingForTheTimeout)
     EXPECT_LT(elapsedSeconds(start), 10.0);
 }
 
-TEST_F(CurlFetchTest, ServerThatNeverAnswersGivesTheEmptyTextAfterTheTimeout)
+TEST_F(CurlFetchTest, ServerThatNeverAnswersGivesTheEmptyTextAfterTheObjectsTimeout)
 {
     CurlFetch fetch(500ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(fetch.openUrl(url(QStringLiteral("/silent"))), QString());
     EXPECT_LT(elapsedSeconds(start), 10.0);
+    EXPECT_EQ(fetch.openUrl(url(replyPath("3"))), QStringLiteral("3")) << "the object is still usable";
 }
 
 TEST_F(CurlFetchTest, BodyBrokenOffBeforeItsEndGivesTheEmptyText)
