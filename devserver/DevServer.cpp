@@ -275,10 +275,9 @@ std::string DevServer::Impl::serviceReply(Endpoint endpoint, const Query& query)
         account.qq = valueOf(query, "qq");
         for (const std::string* value : {&account.name, &account.password, &account.domain, &account.email, &account.qq})
             if (value->empty()) return "0";
-        const bool taken = std::any_of(accounts.begin(), accounts.end(), [&](const auto& entry) {
-            return entry.first == account.name || entry.second.domain == account.domain;
-        });
-        if (taken) return "2";
+        // Every copy of the client sends the same registration domain, so
+        // only the account name has to be new here.
+        if (accounts.count(account.name)) return "2";
         accounts.emplace(account.name, account);
         return "3";
     }

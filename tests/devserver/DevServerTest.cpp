@@ -78,7 +78,7 @@ TEST_F(DevServerTest, ServiceActionsAnswerTheirCodesInOrder)
         {"/user_bd/1000.asp", "0"},
         {"/user_bd/1000.asp?action=Ureg&n=newbie1&p=secret1&d=newbie.com&m=a%40b.cn&qq=", "0"},
         {"/user_bd/1000.asp?action=Ureg&n=demo01&p=secret1&d=other.com&m=a%40b.cn&qq=123", "2"},
-        {"/user_bd/1000.asp?action=Ureg&n=newbie1&p=secret1&d=demo02.com&m=a%40b.cn&qq=123", "2"},
+        {"/user_bd/1000.asp?action=Ureg&n=newbie2&p=secret2&d=demo02.com&m=a%40b.cn&qq=123", "3"},
         {"/user_bd/1000.asp?action=Ureg&n=newbie1&p=secret1&d=newbie.com&m=a%40b.cn&qq=123", "3"},
         {"/user_bd/1000.asp?action=Ureg&n=newbie1&p=secret1&d=else.com&m=a%40b.cn&qq=123", "2"},
         {"/user_bd/1000.asp?action=Ulogin&SeoUser=newbie1&SeoPass=secret1", "3"},
