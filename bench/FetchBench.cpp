@@ -1,0 +1,79 @@
+// Loopback figures for the pieces on the work cycle's path: the blocking
+// fetch against the stand-in service, with a plain cpp-httplib client as the
+// baseline (the ratio between the two is the fetch's own overhead), and the
+// pure request and reply code that runs around every fetch.
+#include "devserver/DevServer.h"
+#include "platform/curl/CurlFetch.h"
+#include "service/Catalogue.h"
+#include "service/Replies.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <QDateTime>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace torvane;
+
+class FixedClock final : public platform::Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); }
+};
+
+devserver::DevServer& server()
+{
+    static devserver::DevServer instance;
+    static const bool started = instance.start(0);
+    if (!started) {
+        std::fprintf(stderr, "the stand-in service could not start\n");
+        std::exit(1);
+    }
+    return instance;
+}
+
+void BM_CurlFetchWorkPoll(benchmark::State& state)
+{
+    FixedClock clock;
+    const service::Catalogue catalogue(QString::fromStdString(server().serviceRoot()),
+                                       QString::fromStdString(server().searchRoot()), clock);
+    platform::CurlFetch fetch(std::chrono::seconds(60));
+    const QString url = catalogue.workPoll(QStringLiteral("demo01"));
+    for (auto _ : state) {
+        QString reply = fetch.openUrl(url);
+        if (!reply.isEmpty())
+            fetch.cancel(); // as the work tick does: a fresh connection every poll
+        benchmark::DoNotOptimize(reply);
+    }
+}
+BENCHMARK(BM_CurlFetchWorkPoll)->Unit(benchmark::kMicrosecond);
+
+void BM_BaselineHttplibWorkPoll(benchmark::State& state)
+{
+    const std::string target = "/user_bd/1000.asp?action=UWork&SeoUser=demo01&SendCounter=0";
+    for (auto _ : state) {
+        httplib::Client client("127.0.0.1", server().port()); // a fresh connection every poll
+        auto result = client.Get(target.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_BaselineHttplibWorkPoll)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildAndClassifyWorkPoll(benchmark::State& state)
+{
+    FixedClock clock;
+    const service::Catalogue catalogue(QStringLiteral("http://127.0.0.1:8470/"),
+                                       QStringLiteral("http://127.0.0.1:8470/search/"), clock);
+    const QString reply = QStringLiteral("0|") + QString(298, u'x');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalogue.workPoll(QStringLiteral("帐号 demo01")));
+        benchmark::DoNotOptimize(service::ClassifyWorkPollReply(reply));
+    }
+}
+BENCHMARK(BM_BuildAndClassifyWorkPoll);
+
+} // namespace
+
+BENCHMARK_MAIN();
