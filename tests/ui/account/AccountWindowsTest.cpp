@@ -1,0 +1,305 @@
+#include "ui/account/LoginWindow.h"
+#include "ui/account/RegistrationWindow.h"
+
+#include "platform/Twips.h"
+#include "platform/qt/HyperLinkLabel.h"
+#include "platform/qt/Layout.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace torvane;
+using namespace torvane::testing;
+using torvane::ui::account::LoginHooks;
+using torvane::ui::account::LoginWindow;
+using torvane::ui::account::RegistrationWindow;
+
+namespace {
+
+template <typename T>
+T* Child(QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        ADD_FAILURE() << "no " << name;
+    return child;
+}
+
+QRect Twips(QWidget* widget, int left, int top, int width, int height)
+{
+    return platform::twips::rect(left, top, width, height, platform::layout::logicalDpi(widget));
+}
+
+// The widget that Tab moves the focus to from widget.
+QWidget* AfterTab(QWidget* widget)
+{
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Tab);
+    return QApplication::focusWidget();
+}
+
+bool InputMethodOff(QLineEdit* box)
+{
+    return !box->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+class AccountWindowsTest : public ::testing::Test {
+protected:
+    LoginHooks hooks()
+    {
+        return {[this] { return stored; },
+                [this](const QString& account, const QString& password) { log << "save " + account + " " + password; },
+                [this] { log << QStringLiteral("forget"); },
+                [this] { log << QStringLiteral("signed in"); }};
+    }
+
+    VirtualClock clock;
+    FakeDialogs dialogs;
+    // Nothing listens on port 9 of the loopback: every fetch fails at once.
+    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://127.0.0.1:9/search/"), clock};
+    service::Session session;
+    settings::RememberedAccount stored{QStringLiteral("saved_user"), QStringLiteral("saved_pw"), 1};
+    QStringList log;
+};
+
+TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
+{
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(window.objectName(), "login");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("搜索引擎逆向搜索利器"));
+
+    struct Text {
+        const char* name;
+        QString text;
+    };
+    for (const Text& t : {Text{"yhm", "用户名："}, Text{"mima", "密  码："}, Text{"StateLab", "软件加载完毕！"},
+                          Text{"Jizhu", "记住用户信息"}, Text{"Zhuce", "注册新用户"}})
+        if (auto* label = Child<QLabel>(&window, t.name)) {
+            EXPECT_EQ(label->text(), t.text) << t.name;
+        }
+    auto* denglu = Child<QPushButton>(&window, "Denglu");
+    auto* remUser = Child<QCheckBox>(&window, "RemUser");
+    auto* uname = Child<QLineEdit>(&window, "UnameInput");
+    auto* upass = Child<QLineEdit>(&window, "UpassInput");
+    auto* stateLab = Child<QLabel>(&window, "StateLab");
+    ASSERT_TRUE(denglu && remUser && uname && upass && stateLab);
+    EXPECT_EQ(denglu->text(), QStringLiteral("登 陆"));
+    EXPECT_EQ(remUser->text(), QStringLiteral("记住用户"));
+
+    // Filled from the remembered account.
+    EXPECT_EQ(uname->text(), "saved_user");
+    EXPECT_EQ(upass->text(), "saved_pw");
+    EXPECT_TRUE(remUser->isChecked());
+
+    EXPECT_EQ(uname->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(upass->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(InputMethodOff(uname));
+    EXPECT_TRUE(InputMethodOff(upass));
+
+    EXPECT_EQ(uname->geometry(), Twips(&window, 1800, 1170, 1875, 300));
+    EXPECT_EQ(upass->geometry(), Twips(&window, 1800, 1560, 1875, 300));
+    EXPECT_EQ(denglu->geometry(), Twips(&window, 1080, 2160, 1575, 375));
+    EXPECT_EQ(stateLab->pos(), Twips(&window, 1680, 2700, 0, 0).topLeft());
+    EXPECT_TRUE(stateLab->isVisible());
+    EXPECT_EQ(stateLab->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    for (const char* name : {"Line1", "Line2", "Line3"})
+        if (auto* line = Child<QFrame>(&window, name)) {
+            EXPECT_EQ(line->palette().color(QPalette::Window), QColor(192, 192, 192)) << name;
+        }
+    EXPECT_EQ(Child<QFrame>(&window, "Line1")->geometry().top(), Twips(&window, 0, 840, 0, 0).top());
+
+    auto* banner = Child<QLabel>(&window, "Banner");
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->geometry(), QRect(0, 0, 327, 56));
+    EXPECT_EQ(banner->pixmap().deviceIndependentSize(), QSizeF(327, 56));
+
+    const double dpi = platform::layout::logicalDpi(&window);
+    const QSize client = platform::twips::clientSizeForOuter(QSize(4950, 3525));
+    EXPECT_EQ(window.size(), QSize(platform::twips::toPixels(client.width(), dpi), platform::twips::toPixels(client.height(), dpi)));
+}
+
+TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePassword)
+{
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* uname = Child<QLineEdit>(&window, "UnameInput");
+    auto* upass = Child<QLineEdit>(&window, "UpassInput");
+    EXPECT_EQ(QApplication::focusWidget(), uname);
+    EXPECT_EQ(AfterTab(uname), upass);
+    EXPECT_EQ(AfterTab(upass), Child<QPushButton>(&window, "Denglu"));
+}
+
+TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
+{
+    stored = {};
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* uname = Child<QLineEdit>(&window, "UnameInput");
+    auto* upass = Child<QLineEdit>(&window, "UpassInput");
+    auto* stateLab = Child<QLabel>(&window, "StateLab");
+
+    // An empty account: the attempt stops at its first check.
+    upass->setFocus();
+    QTest::keyClick(upass, Qt::Key_Return);
+    EXPECT_EQ(stateLab->text(), QStringLiteral("请输入帐号！"));
+    EXPECT_TRUE(stateLab->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), uname);
+
+    // Both boxes typed: the whole attempt runs against a service that cannot be reached.
+    QTest::keyClicks(uname, QStringLiteral("abc"));
+    upass->setFocus();
+    QTest::keyClicks(upass, QStringLiteral("pw"));
+    QTest::keyClick(upass, Qt::Key_Enter);
+    EXPECT_EQ(log, QStringList{"forget"});
+    EXPECT_EQ(stateLab->text(), QStringLiteral("获取版本信息错误,请重试！"));
+}
+
+TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
+{
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* remUser = Child<QCheckBox>(&window, "RemUser");
+    auto* jizhu = Child<platform::HyperLinkLabel>(&window, "Jizhu");
+    ASSERT_TRUE(remUser && jizhu);
+    EXPECT_TRUE(remUser->isChecked());
+    QTest::mouseClick(jizhu, Qt::LeftButton);
+    EXPECT_FALSE(remUser->isChecked());
+    QTest::mouseClick(jizhu, Qt::LeftButton);
+    EXPECT_TRUE(remUser->isChecked());
+}
+
+TEST_F(AccountWindowsTest, ZhuceOpensTheRegistrationWindowModallyAndClosingItReturns)
+{
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString seenModal;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        seenModal = modal ? modal->objectName() : QString();
+        if (modal)
+            closed = modal->close();
+    });
+    QTest::mouseClick(Child<platform::HyperLinkLabel>(&window, "Zhuce"), Qt::LeftButton);
+    EXPECT_EQ(seenModal, "UregFrm");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
+{
+    RegistrationWindow window(catalogue, dialogs, clock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(window.objectName(), "UregFrm");
+    EXPECT_EQ(window.windowTitle(), "Torvane");
+
+    struct Text {
+        const char* name;
+        QString text;
+    };
+    for (const Text& t : {Text{"Label1", "帐号注册"}, Text{"ULab0", "用户名："}, Text{"ULab7", "*6-12位数字字母组合"},
+                          Text{"ULab1", "密　码："}, Text{"ULab8", "*规则同上"}, Text{"ULab2", "确认密码："},
+                          Text{"ULab9", "*规则同上"}, Text{"ULab4", "电子邮件："}, Text{"ULab11", "*必填，密码找回时用"},
+                          Text{"ULab5", "Q Q："}, Text{"ULab6", "认证码："}})
+        if (auto* label = Child<QLabel>(&window, t.name)) {
+            EXPECT_EQ(label->text(), t.text) << t.name;
+        }
+    EXPECT_EQ(Child<QPushButton>(&window, "BtnReg")->text(), QStringLiteral("开始注册"));
+    EXPECT_TRUE(Child<QPushButton>(&window, "BtnReg")->isEnabled());
+
+    struct Box {
+        const char* name;
+        int maxLength;
+        bool masked;
+        bool inputMethodOff;
+        QRect twips;
+    };
+    const Box boxes[] = {
+        {"URegName", 12, false, true, {1080, 360, 1575, 270}},
+        {"URegPass", 12, true, true, {1080, 770, 1575, 270}},
+        {"UCfgPass", 32767, true, true, {1080, 1180, 1575, 270}},
+        {"WebDomain", 50, false, true, {3720, 1080, 255, 270}},
+        {"UEmail", 50, false, false, {1080, 1600, 1575, 270}},
+        {"UQQ", 32767, false, false, {1080, 2060, 1575, 270}},
+        {"CfgCode", 32767, false, true, {1080, 2480, 735, 270}},
+    };
+    for (const Box& b : boxes) {
+        auto* box = Child<QLineEdit>(&window, b.name);
+        if (!box)
+            continue;
+        EXPECT_EQ(box->maxLength(), b.maxLength) << b.name;
+        EXPECT_EQ(box->echoMode(), b.masked ? QLineEdit::Password : QLineEdit::Normal) << b.name;
+        EXPECT_EQ(InputMethodOff(box), b.inputMethodOff) << b.name;
+        EXPECT_EQ(box->geometry(), Twips(box, b.twips.x(), b.twips.y(), b.twips.width(), b.twips.height())) << b.name;
+    }
+    auto* name = Child<QLineEdit>(&window, "URegName");
+    QTest::keyClicks(name, QStringLiteral("abcdefghijklmnop"));
+    EXPECT_EQ(name->text(), "abcdefghijkl");
+    EXPECT_EQ(name->toolTip(), QStringLiteral("6-12位数字字母组合"));
+
+    auto* domain = Child<QLineEdit>(&window, "WebDomain");
+    EXPECT_FALSE(domain->isVisible());
+    EXPECT_EQ(domain->text(), "torvane.com");
+
+    auto* code = Child<QLabel>(&window, "CfgCodeLab");
+    EXPECT_EQ(code->text().size(), 4);
+    EXPECT_EQ(code->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    EXPECT_TRUE(code->font().bold());
+    EXPECT_DOUBLE_EQ(code->font().pointSizeF(), 10.5);
+    EXPECT_TRUE(Child<QLabel>(&window, "Label1")->font().bold());
+
+    const double dpi = platform::layout::logicalDpi(&window);
+    const QSize client = platform::twips::clientSizeForOuter(QSize(4800, 4275));
+    EXPECT_EQ(window.size(), QSize(platform::twips::toPixels(client.width(), dpi), platform::twips::toPixels(client.height(), dpi)));
+}
+
+TEST_F(AccountWindowsTest, RegistrationWindowTabOrderFollowsTheBoxes)
+{
+    RegistrationWindow window(catalogue, dialogs, clock);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The hidden domain box is skipped.
+    const char* order[] = {"URegName", "URegPass", "UCfgPass", "UEmail", "UQQ", "CfgCode", "BtnReg"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(AfterTab(Child<QWidget>(&window, order[i])), Child<QWidget>(&window, order[i + 1])) << order[i];
+}
+
+TEST_F(AccountWindowsTest, RegistrationWindowReportsAFailedCheckAndFocusesTheBox)
+{
+    RegistrationWindow window(catalogue, dialogs, clock);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(Child<QLineEdit>(&window, "URegName"), QStringLiteral("abcdef"));
+    QTest::keyClicks(Child<QLineEdit>(&window, "URegPass"), QStringLiteral("abc"));
+    QTest::mouseClick(Child<QPushButton>(&window, "BtnReg"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("密码只能为6-12位数字字母组合。"));
+    EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(&window, "URegPass"));
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The registration window's field rules. Each builds a new ECMAScript,
+// case-insensitive matcher for its pattern and answers whether the text
+// contains a match; nothing is kept between calls. "\w" is an ASCII letter, a
+// digit or "_": no other character ever matches it.
+namespace torvane::ui::account {
+
+// 6 to 12 word characters and nothing else.
+bool IsAccountToken(const QString& text);
+// A root domain such as "example.com" or "example.com.cn".
+bool IsRootDomain(const QString& text);
+bool IsEmail(const QString& text);
+// "0", or a whole number without a leading zero.
+bool IsDigits(const QString& text);
+
+} // namespace torvane::ui::account

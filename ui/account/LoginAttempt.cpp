@@ -1,0 +1,144 @@
+#include "ui/account/LoginAttempt.h"
+
+#include "service/Replies.h"
+
+namespace torvane::ui::account {
+
+namespace {
+
+// The window's outer size, in twips.
+constexpr QSize LoginWindowSize(4950, 3525);
+
+// How long `StateLab` stays after the load and after a passing status.
+constexpr int DesignTextMs = 1000;
+constexpr int PassingStatusMs = 3000;
+
+} // namespace
+
+LoginAttempt::LoginAttempt(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
+                           platform::EventPump& eventPump, const service::Catalogue& catalogue,
+                           service::Session& session, LoginHooks hooks)
+    : m_view(view), m_Timer1(timer1), m_UserInet(userInet), m_eventPump(eventPump), m_catalogue(catalogue),
+      m_session(session), m_hooks(std::move(hooks))
+{
+    m_Timer1.setOnTick([this] { timer1Tick(); });
+    m_Timer1.setInterval(0);
+    m_Timer1.setEnabled(true);
+}
+
+void LoginAttempt::load()
+{
+    m_view.setOuterSize(LoginWindowSize);
+    m_Timer1.setInterval(DesignTextMs);
+    const settings::RememberedAccount remembered = m_hooks.loadRememberedAccount();
+    m_view.setAccountText(remembered.account);
+    m_view.setPasswordText(remembered.password);
+    // Only the value 1 means checked; anything else a hand-edited file holds shows unchecked.
+    m_view.setRememberChecked(remembered.remember == 1);
+}
+
+void LoginAttempt::timer1Tick()
+{
+    m_view.setStatusVisible(false);
+    m_Timer1.setInterval(0);
+}
+
+void LoginAttempt::jizhuClicked()
+{
+    m_view.setRememberChecked(!m_view.isRememberChecked());
+}
+
+void LoginAttempt::showStatus(const QString& text)
+{
+    m_view.setStatusText(text);
+    m_view.setStatusVisible(true);
+}
+
+void LoginAttempt::showPassingStatus(const QString& text)
+{
+    showStatus(text);
+    m_Timer1.setInterval(PassingStatusMs);
+}
+
+void LoginAttempt::dengluClicked()
+{
+    if (m_LoginBusy)
+        return;
+    m_LoginBusy = true;
+
+    if (m_view.accountText().isEmpty()) {
+        showPassingStatus(QStringLiteral("请输入帐号！"));
+        m_LoginBusy = false;
+        m_view.focusAccount();
+        return;
+    }
+    if (m_view.passwordText().isEmpty()) {
+        showPassingStatus(QStringLiteral("请输入密码！"));
+        m_LoginBusy = false;
+        m_view.focusPassword();
+        return;
+    }
+
+    // Remembered as typed, before the service has seen it.
+    if (m_view.isRememberChecked())
+        m_hooks.saveRememberedAccount(m_view.accountText(), m_view.passwordText());
+    else
+        m_hooks.forgetRememberedAccount();
+
+    showStatus(QStringLiteral("检查新版本，稍等！"));
+
+    const QString version = m_UserInet.openUrl(m_catalogue.versionRequest());
+    if (!version.isEmpty())
+        m_UserInet.cancel();
+    switch (service::ClassifyVersionReply(version)) {
+    case service::VersionReply::NoVersion:
+        showStatus(QStringLiteral("获取版本信息错误,请重试！"));
+        m_LoginBusy = false;
+        return;
+    case service::VersionReply::Outdated:
+        showStatus(QStringLiteral("版本过期，请下载最新版：Torvane") + version);
+        m_view.setLoginEnabled(false);
+        m_LoginBusy = false;
+        return;
+    case service::VersionReply::Passes:
+        break;
+    }
+
+    const QString reply = m_UserInet.openUrl(m_catalogue.loginRequest(service::TrimSpaces(m_view.accountText()),
+                                                                       service::TrimSpaces(m_view.passwordText())));
+    m_eventPump.processPendingEvents();
+    if (!reply.isEmpty())
+        m_UserInet.cancel();
+    switch (service::ClassifyLoginReply(reply)) {
+    case service::LoginReply::NetworkFailure:
+        showStatus(QStringLiteral("网络中断或服务器超时！"));
+        break;
+    case service::LoginReply::Illegal:
+        showStatus(QStringLiteral("请不要非法操作！"));
+        break;
+    case service::LoginReply::ServerError:
+        showStatus(QStringLiteral("服务器错误,重试..."));
+        break;
+    case service::LoginReply::WrongCredentials:
+        showPassingStatus(QStringLiteral("帐号信息错误！"));
+        break;
+    case service::LoginReply::Unrecognised:
+        break;
+    case service::LoginReply::SignedIn:
+        signIn();
+        return;
+    }
+    m_LoginBusy = false;
+}
+
+// LoginBusy stays set: the window is about to go.
+void LoginAttempt::signIn()
+{
+    showStatus(QStringLiteral("登录成功，载入工作窗口.."));
+    m_eventPump.processPendingEvents();
+    m_session.SessionAccount = service::TrimSpaces(m_view.accountText());
+    m_session.SessionPassword = service::TrimSpaces(m_view.passwordText());
+    m_hooks.onSignedIn();
+}
+
+} // namespace torvane::ui::account

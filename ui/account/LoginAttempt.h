@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/EventPump.h"
+#include "platform/HttpFetch.h"
+#include "platform/Timer.h"
+#include "service/Catalogue.h"
+#include "service/Session.h"
+#include "settings/RememberedAccount.h"
+#include "ui/account/LoginView.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace torvane::ui::account {
+
+// What the login window reaches outside itself.
+struct LoginHooks {
+    // The remembered account: LoadRememberedAccount, SaveRememberedAccount and
+    // ForgetRememberedAccount bound to the settings file.
+    std::function<settings::RememberedAccount()> loadRememberedAccount;
+    std::function<void(const QString& account, const QString& password)> saveRememberedAccount;
+    std::function<void()> forgetRememberedAccount;
+    // Runs once, after a successful login has filled the session: hides the
+    // login window, opens the work window with its browser on the panel login
+    // page, and unloads the login window. The attempt touches nothing after
+    // calling it, so it may destroy the window (deferred: the call comes from
+    // inside the window's own click handler).
+    std::function<void()> onSignedIn;
+};
+
+// The login window's logic: its load, `Timer1`, the `Jizhu` link and the
+// login attempt behind `Denglu`.
+class LoginAttempt {
+public:
+    // Timer1 and UserInet belong to the window; the logic takes over Timer1's
+    // tick handler and puts it in its design state (enabled, interval 0).
+    LoginAttempt(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
+                 platform::EventPump& eventPump, const service::Catalogue& catalogue, service::Session& session,
+                 LoginHooks hooks);
+
+    LoginAttempt(const LoginAttempt&) = delete;
+    LoginAttempt& operator=(const LoginAttempt&) = delete;
+
+    // The window's load: size, the design text's timer, the remembered account.
+    void load();
+    // A click on `Jizhu` toggles `RemUser`.
+    void jizhuClicked();
+    // A click on `Denglu`: one login attempt, unless one is already running.
+    void dengluClicked();
+
+    // True while an attempt runs, and for good after a successful one.
+    bool loginBusy() const { return m_LoginBusy; }
+
+private:
+    void timer1Tick();
+    void showStatus(const QString& text);
+    void showPassingStatus(const QString& text);
+    void signIn();
+
+    LoginView& m_view;
+    platform::Timer& m_Timer1;
+    platform::HttpFetch& m_UserInet;
+    platform::EventPump& m_eventPump;
+    const service::Catalogue& m_catalogue;
+    service::Session& m_session;
+    LoginHooks m_hooks;
+    bool m_LoginBusy = false;
+};
+
+} // namespace torvane::ui::account

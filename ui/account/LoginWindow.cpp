@@ -1,0 +1,244 @@
+#include "ui/account/LoginWindow.h"
+
+#include "platform/qt/HyperLinkLabel.h"
+#include "platform/qt/Layout.h"
+#include "ui/account/RegistrationWindow.h"
+#include "ui/account/TextBoxes.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include <chrono>
+
+namespace torvane::ui::account {
+
+namespace {
+
+using platform::layout::place;
+
+constexpr int BannerWidth = 327;
+constexpr int BannerHeight = 56;
+constexpr std::chrono::milliseconds UserInetTimeout(60000);
+
+// The banner across the top of the window: a magnifier over a few result
+// lines and the product name, on a blue band.
+QPixmap BannerPicture(qreal devicePixelRatio)
+{
+    QPixmap picture(QSize(BannerWidth, BannerHeight) * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient band(0, 0, BannerWidth, BannerHeight);
+    band.setColorAt(0, QColor(18, 62, 140));
+    band.setColorAt(1, QColor(46, 128, 210));
+    p.fillRect(QRect(0, 0, BannerWidth, BannerHeight), band);
+
+    // Result lines seen through the glass.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 110));
+    const int lineWidths[] = {14, 10, 12};
+    for (int i = 0; i < 3; ++i)
+        p.drawRoundedRect(QRectF(23, 17 + i * 6, lineWidths[i], 3), 1.5, 1.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QPointF(30, 24), 12, 12);
+    p.drawLine(QPointF(39, 33), QPointF(47, 42));
+
+    QFont name(QStringLiteral("DejaVu Sans"));
+    name.setPixelSize(26);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(Qt::white);
+    p.drawText(QRect(60, 0, 240, BannerHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Torvane"));
+    return picture;
+}
+
+// A silver line between two points in twips, horizontal or vertical.
+void AddLine(QWidget* window, const QString& name, int x1, int y1, int x2, int y2)
+{
+    auto* line = new QFrame(window);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    line->setPalette(palette);
+    constexpr int OnePixel = 15;
+    place(line, x1, y1, x1 == x2 ? OnePixel : x2 - x1, y1 == y2 ? OnePixel : y2 - y1);
+}
+
+// A label at left, top that sizes itself to its text.
+QLabel* AddLabel(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
+                 int height)
+{
+    auto* label = new QLabel(text, window);
+    label->setObjectName(name);
+    place(label, left, top, width, height);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* AddBox(QWidget* window, const QString& name, int left, int top, int width, int height)
+{
+    auto* box = new QLineEdit(window);
+    box->setObjectName(name);
+    place(box, left, top, width, height);
+    return box;
+}
+
+} // namespace
+
+LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
+                         const platform::Clock& clock, LoginHooks hooks, QWidget* parent)
+    : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock), m_UserInet(UserInetTimeout),
+      m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, catalogue, session, std::move(hooks))
+{
+    setObjectName(QStringLiteral("login"));
+    setWindowTitle(QStringLiteral("搜索引擎逆向搜索利器"));
+    setFont(platform::layout::simSun(9));
+
+    auto* banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("Banner"));
+    banner->setPixmap(BannerPicture(devicePixelRatioF()));
+    banner->setGeometry(0, 0, BannerWidth, BannerHeight);
+
+    AddLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200, 720, 180);
+    AddLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680, 720, 180);
+
+    // Created in tab order: the account box first, then the password box.
+    m_UnameInput = AddBox(this, QStringLiteral("UnameInput"), 1800, 1170, 1875, 300);
+    SwitchInputMethodOff(m_UnameInput);
+    m_UpassInput = AddBox(this, QStringLiteral("UpassInput"), 1800, 1560, 1875, 300);
+    m_UpassInput->setEchoMode(QLineEdit::Password);
+    SwitchInputMethodOff(m_UpassInput);
+
+    m_Denglu = new QPushButton(QStringLiteral("登 陆"), this);
+    m_Denglu->setObjectName(QStringLiteral("Denglu"));
+    place(m_Denglu, 1080, 2160, 1575, 375);
+
+    // Only the box shows, drawn to the size of the control; `Jizhu` beside it
+    // is its visible label.
+    m_RemUser = new QCheckBox(QStringLiteral("记住用户"), this);
+    m_RemUser->setObjectName(QStringLiteral("RemUser"));
+    place(m_RemUser, 2820, 2250, 180, 180);
+    m_RemUser->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %2px; }")
+                                 .arg(m_RemUser->width())
+                                 .arg(m_RemUser->height()));
+
+    m_Jizhu = new platform::HyperLinkLabel(QStringLiteral("记住用户信息"), this);
+    m_Jizhu->setObjectName(QStringLiteral("Jizhu"));
+    place(m_Jizhu, 2985, 2220, 1200, 240);
+    m_Zhuce = new platform::HyperLinkLabel(QStringLiteral("注册新用户"), this);
+    m_Zhuce->setObjectName(QStringLiteral("Zhuce"));
+    place(m_Zhuce, 2985, 2415, 1020, 240);
+
+    m_StateLab = new QLabel(QStringLiteral("软件加载完毕！"), this);
+    m_StateLab->setObjectName(QStringLiteral("StateLab"));
+    QPalette red = m_StateLab->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_StateLab->setPalette(red);
+    platform::layout::moveTo(m_StateLab, 1680, 2700);
+    m_StateLab->adjustSize();
+
+    AddLine(this, QStringLiteral("Line1"), 360, 840, 4440, 840);
+    AddLine(this, QStringLiteral("Line2"), 600, 360, 600, 2880);
+    AddLine(this, QStringLiteral("Line3"), 4200, 360, 4200, 2880);
+    banner->raise(); // the side lines run up behind it
+
+    setTabOrder(m_UnameInput, m_UpassInput);
+    setTabOrder(m_UpassInput, m_Denglu);
+    setTabOrder(m_Denglu, m_RemUser);
+
+    connect(m_Denglu, &QPushButton::clicked, this, [this] { m_attempt.dengluClicked(); });
+    // Enter in the password box presses the login button (nothing while it is disabled).
+    connect(m_UpassInput, &QLineEdit::returnPressed, m_Denglu, &QPushButton::click);
+    connect(m_Jizhu, &platform::HyperLinkLabel::clicked, this, [this] { m_attempt.jizhuClicked(); });
+    connect(m_Zhuce, &platform::HyperLinkLabel::clicked, this, &LoginWindow::openRegistration);
+
+    m_attempt.load();
+}
+
+LoginWindow::~LoginWindow() = default;
+
+void LoginWindow::setAccountAndPassword(const QString& account, const QString& password)
+{
+    m_UnameInput->setText(account);
+    m_UpassInput->setText(password);
+}
+
+void LoginWindow::openRegistration()
+{
+    RegistrationWindow registration(m_catalogue, m_dialogs, m_clock, this);
+    connect(&registration, &RegistrationWindow::registered, this, &LoginWindow::setAccountAndPassword);
+    registration.exec();
+}
+
+void LoginWindow::setOuterSize(QSize twips)
+{
+    platform::layout::sizeAndCentre(this, twips);
+}
+
+QString LoginWindow::accountText() const
+{
+    return m_UnameInput->text();
+}
+
+void LoginWindow::setAccountText(const QString& text)
+{
+    m_UnameInput->setText(text);
+}
+
+QString LoginWindow::passwordText() const
+{
+    return m_UpassInput->text();
+}
+
+void LoginWindow::setPasswordText(const QString& text)
+{
+    m_UpassInput->setText(text);
+}
+
+bool LoginWindow::isRememberChecked() const
+{
+    return m_RemUser->isChecked();
+}
+
+void LoginWindow::setRememberChecked(bool checked)
+{
+    m_RemUser->setChecked(checked);
+}
+
+void LoginWindow::setStatusText(const QString& text)
+{
+    m_StateLab->setText(text);
+    m_StateLab->adjustSize();
+}
+
+void LoginWindow::setStatusVisible(bool visible)
+{
+    m_StateLab->setVisible(visible);
+}
+
+void LoginWindow::focusAccount()
+{
+    m_UnameInput->setFocus();
+}
+
+void LoginWindow::focusPassword()
+{
+    m_UpassInput->setFocus();
+}
+
+void LoginWindow::setLoginEnabled(bool enabled)
+{
+    m_Denglu->setEnabled(enabled);
+}
+
+} // namespace torvane::ui::account

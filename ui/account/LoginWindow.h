@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/curl/CurlFetch.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtTimer.h"
+#include "service/Catalogue.h"
+#include "service/Session.h"
+#include "ui/account/LoginAttempt.h"
+#include "ui/account/LoginView.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace torvane::platform {
+class HyperLinkLabel;
+}
+
+namespace torvane::ui::account {
+
+// The login window `login`, the program's first window. It loads as it is
+// constructed (size and centre, the design text's timer, the remembered
+// account); the caller shows it. hooks.onSignedIn runs after a successful
+// login. `Zhuce` opens the registration window modally over it, with dialogs
+// for its messages and clock to seed its confirmation code.
+class LoginWindow final : public QWidget, private LoginView {
+    Q_OBJECT
+public:
+    LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
+                const platform::Clock& clock, LoginHooks hooks, QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    // Puts a newly registered account and password into the two boxes.
+    void setAccountAndPassword(const QString& account, const QString& password);
+
+private:
+    void setOuterSize(QSize twips) override;
+    QString accountText() const override;
+    void setAccountText(const QString& text) override;
+    QString passwordText() const override;
+    void setPasswordText(const QString& text) override;
+    bool isRememberChecked() const override;
+    void setRememberChecked(bool checked) override;
+    void setStatusText(const QString& text) override;
+    void setStatusVisible(bool visible) override;
+    void focusAccount() override;
+    void focusPassword() override;
+    void setLoginEnabled(bool enabled) override;
+
+    void openRegistration();
+
+    const service::Catalogue& m_catalogue;
+    platform::Dialogs& m_dialogs;
+    const platform::Clock& m_clock;
+
+    QLineEdit* m_UnameInput;
+    QLineEdit* m_UpassInput;
+    QPushButton* m_Denglu;
+    QCheckBox* m_RemUser;
+    platform::HyperLinkLabel* m_Jizhu;
+    platform::HyperLinkLabel* m_Zhuce;
+    QLabel* m_StateLab;
+
+    platform::QtTimer m_Timer1;
+    platform::CurlFetch m_UserInet;
+    platform::QtEventPump m_eventPump;
+    LoginAttempt m_attempt;
+};
+
+} // namespace torvane::ui::account

@@ -1,0 +1,177 @@
+#include "ui/account/RegistrationWindow.h"
+
+#include "platform/qt/Layout.h"
+#include "ui/account/TextBoxes.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <chrono>
+
+namespace torvane::ui::account {
+
+namespace {
+
+using platform::layout::place;
+
+constexpr std::chrono::milliseconds RegInetTimeout(60000);
+
+// One of the `ULab` labels (the index is part of its name), sized to its caption.
+void AddULab(QWidget* frame, int index, const QString& caption, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(caption, frame);
+    label->setObjectName(QStringLiteral("ULab%1").arg(index));
+    place(label, left, top, width, height);
+    label->adjustSize();
+}
+
+QLineEdit* AddBox(QWidget* frame, const QString& name, int left, int top, int width, int height)
+{
+    auto* box = new QLineEdit(frame);
+    box->setObjectName(name);
+    place(box, left, top, width, height);
+    return box;
+}
+
+} // namespace
+
+RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs,
+                                       const platform::Clock& clock, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_RegInet(RegInetTimeout),
+      m_form(*this, m_RegInet, dialogs, clock, catalogue,
+             [this](const QString& account, const QString& password) { emit registered(account, password); })
+{
+    setObjectName(QStringLiteral("UregFrm"));
+    setWindowTitle(QStringLiteral("Torvane"));
+    setModal(true);
+    setFont(platform::layout::simSun(9));
+
+    auto* title = new QLabel(QStringLiteral("帐号注册"), this);
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setFont(platform::layout::simSun(10.5, true));
+    place(title, 1920, 120, 900, 210);
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("RegFrame"));
+    place(frame, 60, 360, 4575, 3375);
+
+    // Created in tab order; the labels take no focus.
+    AddULab(frame, 0, QStringLiteral("用户名："), 250, 400, 720, 180);
+    m_URegName = AddBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
+    m_URegName->setMaxLength(12);
+    m_URegName->setToolTip(QStringLiteral("6-12位数字字母组合"));
+    SwitchInputMethodOff(m_URegName);
+    AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400, 1710, 180);
+
+    AddULab(frame, 1, QStringLiteral("密　码："), 250, 820, 720, 180);
+    m_URegPass = AddBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
+    m_URegPass->setEchoMode(QLineEdit::Password);
+    m_URegPass->setMaxLength(12);
+    SwitchInputMethodOff(m_URegPass);
+    AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820, 810, 180);
+
+    AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210, 900, 180);
+    m_UCfgPass = AddBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
+    m_UCfgPass->setEchoMode(QLineEdit::Password);
+    SwitchInputMethodOff(m_UCfgPass);
+    AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210, 810, 180);
+
+    m_WebDomain = AddBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
+    m_WebDomain->setMaxLength(50);
+    SwitchInputMethodOff(m_WebDomain);
+    m_WebDomain->hide();
+
+    AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680, 900, 180);
+    m_UEmail = AddBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
+    m_UEmail->setMaxLength(50);
+    AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680, 1710, 180);
+
+    AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120, 450, 180);
+    m_UQQ = AddBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
+
+    AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530, 720, 180);
+    m_CfgCode = AddBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
+    SwitchInputMethodOff(m_CfgCode);
+
+    m_CfgCodeLab = new QLabel(frame);
+    m_CfgCodeLab->setObjectName(QStringLiteral("CfgCodeLab"));
+    m_CfgCodeLab->setFont(platform::layout::simSun(10.5, true));
+    QPalette darkRed = m_CfgCodeLab->palette();
+    darkRed.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    m_CfgCodeLab->setPalette(darkRed);
+    place(m_CfgCodeLab, 2000, 2500, 480, 210);
+
+    m_BtnReg = new QPushButton(QStringLiteral("开始注册"), frame);
+    m_BtnReg->setObjectName(QStringLiteral("BtnReg"));
+    // No default button: Enter in a box does not register.
+    m_BtnReg->setAutoDefault(false);
+    place(m_BtnReg, 1680, 2880, 1215, 375);
+
+    setTabOrder(m_URegName, m_URegPass);
+    setTabOrder(m_URegPass, m_UCfgPass);
+    setTabOrder(m_UCfgPass, m_WebDomain);
+    setTabOrder(m_WebDomain, m_UEmail);
+    setTabOrder(m_UEmail, m_UQQ);
+    setTabOrder(m_UQQ, m_CfgCode);
+    setTabOrder(m_CfgCode, m_BtnReg);
+
+    connect(m_BtnReg, &QPushButton::clicked, this, [this] { m_form.btnRegClicked(); });
+
+    m_form.load();
+}
+
+RegistrationWindow::~RegistrationWindow() = default;
+
+void RegistrationWindow::setOuterSize(QSize twips)
+{
+    platform::layout::sizeAndCentre(this, twips);
+}
+
+QLineEdit* RegistrationWindow::box(Box which) const
+{
+    switch (which) {
+    case Box::URegName: return m_URegName;
+    case Box::URegPass: return m_URegPass;
+    case Box::UCfgPass: return m_UCfgPass;
+    case Box::WebDomain: return m_WebDomain;
+    case Box::UEmail: return m_UEmail;
+    case Box::CfgCode: return m_CfgCode;
+    case Box::UQQ: return m_UQQ;
+    }
+    return nullptr;
+}
+
+QString RegistrationWindow::text(Box which) const
+{
+    return box(which)->text();
+}
+
+void RegistrationWindow::setDomainText(const QString& text)
+{
+    m_WebDomain->setText(text);
+}
+
+void RegistrationWindow::setCodeCaption(const QString& text)
+{
+    m_CfgCodeLab->setText(text);
+}
+
+void RegistrationWindow::focus(Box which)
+{
+    box(which)->setFocus();
+}
+
+void RegistrationWindow::setRegisterEnabled(bool enabled)
+{
+    m_BtnReg->setEnabled(enabled);
+}
+
+void RegistrationWindow::closeWindow()
+{
+    accept();
+}
+
+} // namespace torvane::ui::account

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/curl/CurlFetch.h"
+#include "service/Catalogue.h"
+#include "ui/account/RegistrationForm.h"
+#include "ui/account/RegistrationView.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace torvane::ui::account {
+
+// The registration window `UregFrm`, shown modally with exec(). It loads as
+// it is constructed: size, the hidden registration domain and a new
+// confirmation code. Messages go through dialogs; clock seeds the code.
+class RegistrationWindow final : public QDialog, private RegistrationView {
+    Q_OBJECT
+public:
+    RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs, const platform::Clock& clock,
+                       QWidget* parent = nullptr);
+    ~RegistrationWindow() override;
+
+signals:
+    // A successful registration, just before the window closes: the account
+    // and password exactly as typed.
+    void registered(const QString& account, const QString& password);
+
+private:
+    void setOuterSize(QSize twips) override;
+    QString text(Box box) const override;
+    void setDomainText(const QString& text) override;
+    void setCodeCaption(const QString& text) override;
+    void focus(Box box) override;
+    void setRegisterEnabled(bool enabled) override;
+    void closeWindow() override;
+
+    QLineEdit* box(Box which) const;
+
+    QLineEdit* m_URegName;
+    QLineEdit* m_URegPass;
+    QLineEdit* m_UCfgPass;
+    QLineEdit* m_WebDomain;
+    QLineEdit* m_UEmail;
+    QLineEdit* m_UQQ;
+    QLineEdit* m_CfgCode;
+    QLabel* m_CfgCodeLab;
+    QPushButton* m_BtnReg;
+
+    platform::CurlFetch m_RegInet;
+    RegistrationForm m_form;
+};
+
+} // namespace torvane::ui::account
