@@ -1,0 +1,251 @@
+#include "platform/ini/IniProfileFile.h"
+
+#include "platform/CodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace torvane::platform {
+namespace {
+
+// The Windows functions read into a buffer of 260 bytes, NUL included.
+constexpr qsizetype MaxValueBytes = 259;
+
+struct Line {
+    QByteArray text;   // without its line ending
+    QByteArray ending; // "\r\n", "\n", or empty on a last line that has none
+};
+
+struct ParsedLine {
+    enum class Kind { Other, Section, Entry };
+    Kind kind = Kind::Other;
+    QString name;  // section name or key
+    QString value; // as stored, quotes included
+};
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isQuoted(const QString& value)
+{
+    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Works on decoded text: "]" and "[" can be the trail byte of a GBK character.
+ParsedLine parse(const QByteArray& bytes)
+{
+    using Kind = ParsedLine::Kind;
+    const QString line = trimBlanks(codepage::decode(bytes));
+    if (line.startsWith(u'[')) {
+        const qsizetype close = line.indexOf(u']');
+        if (close < 0)
+            return {};
+        return {Kind::Section, trimBlanks(line.mid(1, close - 1)), {}};
+    }
+    if (line.startsWith(u';'))
+        return {};
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return {};
+    return {Kind::Entry, trimBlanks(line.left(equals)), trimBlanks(line.mid(equals + 1))};
+}
+
+struct ParsedFile {
+    std::vector<Line> lines;
+    std::vector<ParsedLine> parsed;
+
+    explicit ParsedFile(const QByteArray& content)
+    {
+        qsizetype pos = 0;
+        while (pos < content.size()) {
+            const qsizetype newline = content.indexOf('\n', pos);
+            if (newline < 0) {
+                lines.push_back({content.mid(pos), {}});
+                break;
+            }
+            const bool crlf = newline > pos && content[newline - 1] == '\r';
+            const qsizetype textEnd = crlf ? newline - 1 : newline;
+            lines.push_back({content.mid(pos, textEnd - pos), content.mid(textEnd, newline + 1 - textEnd)});
+            pos = newline + 1;
+        }
+        for (const Line& line : lines)
+            parsed.push_back(parse(line.text));
+    }
+
+    // The header of the first section called name, or nothing.
+    std::optional<std::size_t> findSection(const QString& name) const
+    {
+        for (std::size_t i = 0; i < parsed.size(); ++i)
+            if (parsed[i].kind == ParsedLine::Kind::Section && sameName(parsed[i].name, name))
+                return i;
+        return std::nullopt;
+    }
+
+    // One past the last line of the section whose header is at header.
+    std::size_t sectionEnd(std::size_t header) const
+    {
+        std::size_t end = header + 1;
+        while (end < parsed.size() && parsed[end].kind != ParsedLine::Kind::Section)
+            ++end;
+        return end;
+    }
+
+    std::optional<std::size_t> findKey(std::size_t header, const QString& key) const
+    {
+        const std::size_t end = sectionEnd(header);
+        for (std::size_t i = header + 1; i < end; ++i)
+            if (parsed[i].kind == ParsedLine::Kind::Entry && sameName(parsed[i].name, key))
+                return i;
+        return std::nullopt;
+    }
+
+    // The ending new lines get: the file's first, or CRLF as Windows writes.
+    QByteArray newLineEnding() const
+    {
+        for (const Line& line : lines)
+            if (!line.ending.isEmpty())
+                return line.ending;
+        return QByteArrayLiteral("\r\n");
+    }
+
+    void insertAfter(std::size_t index, const QByteArray& text)
+    {
+        const QByteArray ending = newLineEnding();
+        if (lines[index].ending.isEmpty())
+            lines[index].ending = ending;
+        lines.insert(lines.begin() + std::ptrdiff_t(index) + 1, Line{text, ending});
+    }
+
+    void append(const QByteArray& text)
+    {
+        const QByteArray ending = newLineEnding();
+        if (!lines.empty() && lines.back().ending.isEmpty())
+            lines.back().ending = ending;
+        lines.push_back({text, ending});
+    }
+
+    QByteArray content() const
+    {
+        QByteArray out;
+        for (const Line& line : lines)
+            out += line.text + line.ending;
+        return out;
+    }
+};
+
+// The file's bytes: empty when it does not exist, nothing when it exists but
+// cannot be read (a write must not replace what it could not see).
+std::optional<QByteArray> loadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+// Cuts GBK bytes to the value limit without splitting a double-byte character.
+QByteArray cutToValueLimit(const QByteArray& bytes)
+{
+    const qsizetype limit = std::min(bytes.size(), MaxValueBytes);
+    qsizetype end = 0;
+    while (end < limit) {
+        const auto byte = quint8(bytes[end]);
+        const qsizetype width = byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+        if (end + width > limit)
+            break;
+        end += width;
+    }
+    return bytes.left(end);
+}
+
+// The form a value is written in, so that reading gives it back unchanged.
+QString storedForm(const QString& value)
+{
+    const bool padded = !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (padded || isQuoted(value))
+        return u'"' + value + u'"';
+    return value;
+}
+
+} // namespace
+
+QString IniProfileFile::readString(const QString& section, const QString& key,
+                                   const QString& defaultValue, const QString& path)
+{
+    QString value = defaultValue;
+    if (const std::optional<QByteArray> content = loadFile(path)) {
+        const ParsedFile file(*content);
+        if (const auto header = file.findSection(section)) {
+            if (const auto line = file.findKey(*header, key)) {
+                value = file.parsed[*line].value;
+                if (isQuoted(value))
+                    value = value.mid(1, value.size() - 2);
+            }
+        }
+    }
+    return codepage::decode(cutToValueLimit(codepage::encode(value)));
+}
+
+void IniProfileFile::writeString(const QString& section, const QString& key, const QString& value,
+                                 const QString& path)
+{
+    const std::optional<QByteArray> content = loadFile(path);
+    if (!content)
+        return;
+
+    ParsedFile file(*content);
+    const QByteArray stored = codepage::encode(storedForm(value));
+    if (const auto header = file.findSection(section)) {
+        if (const auto line = file.findKey(*header, key)) {
+            file.lines[*line].text = codepage::encode(file.parsed[*line].name) + '=' + stored;
+        } else {
+            std::size_t last = *header;
+            const std::size_t end = file.sectionEnd(*header);
+            for (std::size_t i = *header + 1; i < end; ++i)
+                if (!file.lines[i].text.trimmed().isEmpty())
+                    last = i;
+            file.insertAfter(last, codepage::encode(key) + '=' + stored);
+        }
+    } else {
+        file.append('[' + codepage::encode(section) + ']');
+        file.append(codepage::encode(key) + '=' + stored);
+    }
+
+    // QSaveFile writes a temporary file beside the target, syncs it and renames
+    // it over the target; on any failure it discards the temporary file.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(file.content());
+    out.commit();
+}
+
+} // namespace torvane::platform

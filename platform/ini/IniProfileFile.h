@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ProfileFile.h"
+
+namespace torvane::platform {
+
+// ProfileFile on a plain INI file in the GBK code page, read and written the
+// way the Windows private-profile functions do for what we use:
+// - section and key names match without regard to case; blanks around names,
+//   "=" and values are ignored; a value in matching quotes (" or ') reads
+//   without them; lines starting with ";" are comments;
+// - the first matching section and its first matching key win;
+// - a value reads back cut to 259 bytes, dropping a double-byte character
+//   that would be cut in half;
+// - a write replaces an existing key's line in place, appends a missing key
+//   after the last non-blank line of its section, appends a missing section at
+//   the end, and keeps every other byte of the file, line endings included.
+//   New lines take the file's first line ending (CRLF for a new file).
+// - a value that would not read back as written (blanks at either end, or
+//   enclosed in matching quotes) is written in double quotes, so every value
+//   reads back as it was written.
+// Every write replaces the file atomically (temporary file in the same folder,
+// flushed to disk, renamed over it): a crash leaves the old or the new file.
+class IniProfileFile final : public ProfileFile {
+public:
+    QString readString(const QString& section, const QString& key, const QString& defaultValue,
+                       const QString& path) override;
+    void writeString(const QString& section, const QString& key, const QString& value,
+                     const QString& path) override;
+};
+
+} // namespace torvane::platform

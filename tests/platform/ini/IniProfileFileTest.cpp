@@ -1,0 +1,217 @@
+#include "platform/ini/IniProfileFile.h"
+
+#include "tests/platform/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <optional>
+
+using torvane::platform::IniProfileFile;
+
+namespace {
+
+class IniFolder : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    QString path() const { return m_folder.filePath(QStringLiteral("Dud.ini")); }
+
+    // Puts the fixture in place, or removes the file for nothing.
+    void setFile(const std::optional<QByteArray>& bytes) const
+    {
+        QFile::remove(path());
+        if (!bytes)
+            return;
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(*bytes), bytes->size());
+    }
+
+    std::optional<QByteArray> file() const
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
+
+    QTemporaryDir m_folder;
+    IniProfileFile m_ini;
+};
+
+struct ReadCase {
+    const char* what;
+    std::optional<QByteArray> file;
+    QString section;
+    QString key;
+    QString expected; // with default "dflt"
+};
+
+const QString User = QStringLiteral("User");
+const QString Uname = QStringLiteral("Uname");
+
+const ReadCase ReadCases[] = {
+    {"missing file", std::nullopt, User, Uname, "dflt"},
+    {"empty file", QByteArray(), User, Uname, "dflt"},
+    {"missing section", "[Other]\r\nUname=x\r\n", User, Uname, "dflt"},
+    {"missing key", "[User]\r\nUpass=x\r\n", User, Uname, "dflt"},
+    {"present key", "[User]\r\nUname=234\r\n", User, Uname, "234"},
+    {"empty value is not the default", "[User]\r\nUname=\r\n", User, Uname, ""},
+    {"LF file", "[User]\nUpass=1\nUname=234\n", User, Uname, "234"},
+    {"no line ending at the end", "[User]\r\nUname=234", User, Uname, "234"},
+    {"mixed-case names", "[uSER]\r\nUNAME=234\r\n", QStringLiteral("User"), QStringLiteral("uname"), "234"},
+    {"blanks around names, = and value", "  [ User ]  \r\n\t Uname \t=  a b \t\r\n", User, Uname, "a b"},
+    {"double quotes", "[User]\r\nUname=  \" a b \"  \r\n", User, Uname, " a b "},
+    {"single quotes", "[User]\r\nUname='a'\r\n", User, Uname, "a"},
+    {"only one pair of quotes goes", "[User]\r\nUname=\"\"a\"\"\r\n", User, Uname, "\"a\""},
+    {"unmatched quotes stay", "[User]\r\nUname=\"a'\r\n", User, Uname, "\"a'"},
+    {"a lone quote stays", "[User]\r\nUname=\"\r\n", User, Uname, "\""},
+    {"= inside the value", "[User]\r\nUname=a=b\r\n", User, Uname, "a=b"},
+    {"key in another section", "[Other]\r\nUname=x\r\n[User]\r\nUpass=y\r\n", User, Uname, "dflt"},
+    {"key before any section", "Uname=x\r\n[User]\r\n", User, Uname, "dflt"},
+    {"comment line", "[User]\r\n;Uname=x\r\n", User, Uname, "dflt"},
+    {"first of two keys", "[User]\r\nUname=1\r\nUname=2\r\n", User, Uname, "1"},
+    {"section name with GBK bytes ] and [", "[\xB0\x5D]\r\nk=1\r\n[\xB0\x5B]\r\nk=2\r\n", QStringLiteral("癩"),
+     QStringLiteral("k"), "1"},
+    {"GBK value", "[User]\r\nUname=\xB0\xA1\x80\r\n", User, Uname, "啊€"},
+};
+
+TEST_F(IniFolder, ReadsFixtures)
+{
+    for (const ReadCase& c : ReadCases) {
+        SCOPED_TRACE(c.what);
+        setFile(c.file);
+        EXPECT_EQ(m_ini.readString(c.section, c.key, QStringLiteral("dflt"), path()), c.expected);
+        EXPECT_EQ(file(), c.file) << "reading changed or created the file";
+    }
+}
+
+TEST_F(IniFolder, ReadsAtMost259Bytes)
+{
+    setFile("[User]\r\nA=" + QByteArray(300, 'x') + "\r\nB=\"" + QByteArray(300, 'y') + "\"\r\nC="
+            + QByteArray("\xB0\xA1").repeated(130) + "\r\nD=x" + QByteArray("\xB0\xA1").repeated(130) + "\r\n");
+    EXPECT_EQ(m_ini.readString(User, QStringLiteral("A"), QString(), path()), QString(259, u'x'));
+    EXPECT_EQ(m_ini.readString(User, QStringLiteral("B"), QString(), path()), QString(259, u'y'));
+    // A double-byte character the cut would halve is dropped whole.
+    EXPECT_EQ(m_ini.readString(User, QStringLiteral("C"), QString(), path()), QString(129, u'啊'));
+    EXPECT_EQ(m_ini.readString(User, QStringLiteral("D"), QString(), path()), QStringLiteral("x") + QString(129, u'啊'));
+    EXPECT_EQ(m_ini.readString(User, QStringLiteral("E"), QString(300, u'z'), path()), QString(259, u'z'));
+}
+
+struct WriteCase {
+    const char* what;
+    std::optional<QByteArray> before;
+    QString key;
+    QString value;
+    QByteArray after;
+};
+
+const WriteCase WriteCases[] = {
+    {"missing file", std::nullopt, Uname, "234", "[User]\r\nUname=234\r\n"},
+    {"empty file", QByteArray(), Uname, "234", "[User]\r\nUname=234\r\n"},
+    {"missing section, CRLF", "; settings\r\n[Other]\r\nk=v\r\n", Uname, "234",
+     "; settings\r\n[Other]\r\nk=v\r\n[User]\r\nUname=234\r\n"},
+    {"missing section, LF, no ending at the end", "[Other]\nk=v", Uname, "234",
+     "[Other]\nk=v\n[User]\nUname=234\n"},
+    {"replaces in place, keeping the key's spelling", "[user]\r\n  UNAME = \"old\" \r\nUpass=\r\n", Uname, "new",
+     "[user]\r\nUNAME=new\r\nUpass=\r\n"},
+    {"replaces the first of two", "[User]\r\nUname=1\r\nUname=2\r\n", Uname, "3",
+     "[User]\r\nUname=3\r\nUname=2\r\n"},
+    {"empty value keeps the key", "[User]\r\nUname=234\r\nRemUser=1\r\n", Uname, "",
+     "[User]\r\nUname=\r\nRemUser=1\r\n"},
+    {"appends a missing key after the last line of its section",
+     "[User]\r\nUname=234\r\n; note\r\n\r\n[Other]\r\nk=v\r\n", QStringLiteral("RemUser"), "1",
+     "[User]\r\nUname=234\r\n; note\r\nRemUser=1\r\n\r\n[Other]\r\nk=v\r\n"},
+    {"appends to a section at the end without a line ending", "[User]\nUname=234", QStringLiteral("RemUser"),
+     "1", "[User]\nUname=234\nRemUser=1\n"},
+    {"keeps comments, unknown keys, other sections and mixed endings",
+     "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=old\n  Extra = \"kept\"  \r\n[B]\r\ny=2", Uname, "new",
+     "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=new\n  Extra = \"kept\"  \r\n[B]\r\ny=2"},
+    {"quotes a value with blanks at its ends", std::nullopt, Uname, " 2 4 ", "[User]\r\nUname=\" 2 4 \"\r\n"},
+    {"quotes a value in quotes", std::nullopt, Uname, "'x'", "[User]\r\nUname=\"'x'\"\r\n"},
+    {"GBK bytes", std::nullopt, Uname, "啊€ก", "[User]\r\nUname=\xB0\xA1\x80?\r\n"},
+};
+
+TEST_F(IniFolder, WritesFixtures)
+{
+    for (const WriteCase& c : WriteCases) {
+        SCOPED_TRACE(c.what);
+        setFile(c.before);
+        m_ini.writeString(User, c.key, c.value, path());
+        EXPECT_EQ(file(), c.after);
+    }
+}
+
+TEST_F(IniFolder, EveryValueReadsBackAsWritten)
+{
+    const QString values[] = {
+        "", "234", " leading", "trailing\t", " both ", "\"quoted\"", "'quoted'", "\"", "'", "\"'",
+        "a=b", "; not a comment", "[not a section]", "啊 \u3000鳣", QString(259, u'x'),
+    };
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        m_ini.writeString(User, Uname, value, path());
+        EXPECT_EQ(m_ini.readString(User, Uname, QStringLiteral("dflt"), path()), value);
+    }
+}
+
+TEST_F(IniFolder, AFailedWriteChangesNothing)
+{
+    const QString missingFolder = m_folder.filePath(QStringLiteral("missing/Dud.ini"));
+    m_ini.writeString(User, Uname, QStringLiteral("234"), missingFolder);
+    EXPECT_FALSE(QFile::exists(missingFolder));
+    EXPECT_FALSE(QDir(m_folder.filePath(QStringLiteral("missing"))).exists());
+
+    // A settings path that names a folder.
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("Dud.ini")));
+    m_ini.writeString(User, Uname, QStringLiteral("234"), path());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_EQ(m_ini.readString(User, Uname, QStringLiteral("dflt"), path()), QStringLiteral("dflt"));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList());
+}
+
+// A child process rewrites one key of a large file over and over; killing it
+// at any moment leaves the file as it was before or after one whole write.
+TEST_F(IniFolder, AKilledWriterLeavesAWholeFile)
+{
+    QByteArray padding;
+    for (int i = 0; i < 2000; ++i)
+        padding += "Key" + QByteArray::number(i) + " = \xB0\xA1 padding that makes every write take a while\r\n";
+    const QByteArray head = "; settings\r\n[Padding]\r\n" + padding + "[User]\r\nUname=";
+    const QByteArray tail = "\r\nRemUser=1\r\n[Tail]\r\nlast=1\r\n";
+    setFile(head + "start" + tail);
+
+    const QRegularExpression value(QStringLiteral("^(start|value-\\d+)$"));
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        QProcess writer;
+        writer.start(QStringLiteral(TORVANE_INI_WRITE_LOOP), {path(), QString::number(round)});
+        ASSERT_TRUE(writer.waitForStarted());
+        // Let it finish a few whole writes first; it then is in the middle of
+        // the next one when the kill comes.
+        for (int written = 0; written < 1 + round % 4;) {
+            ASSERT_TRUE(writer.waitForReadyRead(30000)) << "the writer reports no progress";
+            while (writer.canReadLine() && written < 1 + round % 4) {
+                writer.readLine();
+                ++written;
+            }
+        }
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished());
+
+        const std::optional<QByteArray> now = file();
+        ASSERT_TRUE(now.has_value()) << "the file is gone";
+        ASSERT_TRUE(now->startsWith(head) && now->endsWith(tail)) << "the file is partial: " << now->size() << " bytes";
+        const QByteArray written = now->mid(head.size(), now->size() - head.size() - tail.size());
+        ASSERT_TRUE(value.match(QString::fromLatin1(written)).hasMatch()) << written.toStdString();
+    }
+}
+
+} // namespace
