@@ -14,7 +14,12 @@ namespace torvane::settings {
 struct RememberedAccount {
     QString account;
     QString password;
-    int remember = 0; // the RemUser value: 1 checked, 0 not checked
+    // The RemUser value read as an integer: "1" gives 1, "0" or a missing key
+    // 0. Other values come through as they read ("2" gives 2, "-1" gives -1;
+    // a value that is not a whole number gives 0). The login window shows the
+    // check box checked only for exactly 1 and unchecked for every other
+    // value, matching the login attempt, which saves only when it is exactly 1.
+    int remember = 0;
 };
 
 // Where the remembered account lives.
@@ -25,8 +30,22 @@ struct SettingsAccess {
     std::function<QString()> settingsPath;
 };
 
+// Reads Uname, Upass and RemUser from section User; the password comes from
+// the credential store, or when it has no entry (or cannot be reached) from
+// the scrambled Upass an earlier copy may have left. Never creates the file.
 RememberedAccount LoadRememberedAccount(const SettingsAccess& access);
+
+// Writes Uname (scrambled account), puts the password into the credential
+// store, writes an empty Upass, then RemUser=1. A password the store does not
+// take is not remembered; it never goes into the file.
 void SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password);
+
+// Writes an empty Uname, an empty Upass, removes the store's entry, then
+// writes RemUser=0.
 void ForgetRememberedAccount(const SettingsAccess& access);
+
+// The credential-store entry holding the password remembered for the settings
+// file at settingsPath, so that copies in two folders keep two passwords.
+QString RememberedPasswordEntry(const QString& settingsPath);
 
 } // namespace torvane::settings

@@ -1,0 +1,193 @@
+#include "tests/settings/RememberedAccountCases.h"
+
+#include "tests/platform/QStringPrinter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace torvane::settings::testing {
+
+std::string StoreName(const ::testing::TestParamInfo<StoreUnderTest>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const StoreUnderTest& store, std::ostream* os)
+{
+    *os << store.name;
+}
+
+void SettingsFixture::SetUp()
+{
+    ASSERT_TRUE(m_folder.isValid());
+    m_store = GetParam().make();
+}
+
+QByteArray SettingsFixture::fileBytes() const
+{
+    QFile file(settingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void SettingsFixture::writeFile(const QByteArray& bytes) const
+{
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Each test executable instantiates the suites its stores can run.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RememberedAccountTest);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UnreachableStoreTest);
+
+void RememberedAccountTest::TearDown()
+{
+    m_store->remove(RememberedPasswordEntry(settingsPath()));
+}
+
+namespace {
+
+void expectAccount(const RememberedAccount& loaded, const QString& account, const QString& password,
+                   int remember)
+{
+    EXPECT_EQ(loaded.account, account);
+    EXPECT_EQ(loaded.password, password);
+    EXPECT_EQ(loaded.remember, remember);
+}
+
+// "pass1" as an earlier copy scrambled it into Upass.
+const QByteArray LegacyFile = QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=A2DD`\r\nRemUser=1\r\n");
+
+} // namespace
+
+TEST_P(RememberedAccountTest, WithoutAFileLoadsNothingAndCreatesNoFile)
+{
+    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST_P(RememberedAccountTest, SaveScramblesTheAccountAndKeepsThePasswordOutOfTheFile)
+{
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+
+    EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n"));
+    EXPECT_EQ(m_store->read(RememberedPasswordEntry(settingsPath())), QStringLiteral("s3cret"));
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
+}
+
+TEST_P(RememberedAccountTest, ForgetEmptiesTheKeysAndRemovesThePassword)
+{
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    ForgetRememberedAccount(access());
+
+    EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n"));
+    EXPECT_EQ(m_store->read(RememberedPasswordEntry(settingsPath())), std::nullopt);
+    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
+}
+
+TEST_P(RememberedAccountTest, KeepsBlanksAndChineseAsTyped)
+{
+    const QString account = QStringLiteral("  用户 abc ");
+    const QString password = QStringLiteral(" 密码 pw ");
+    SaveRememberedAccount(access(), account, password);
+    expectAccount(LoadRememberedAccount(access()), account, password, 1);
+}
+
+TEST_P(RememberedAccountTest, SavingAgainReplacesThePassword)
+{
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("first"));
+    SaveRememberedAccount(access(), QStringLiteral("xyz"), QStringLiteral("second"));
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("xyz"), QStringLiteral("second"), 1);
+}
+
+TEST_P(RememberedAccountTest, LegacyScrambledPasswordStillLoads)
+{
+    writeFile(LegacyFile);
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("pass1"), 1);
+}
+
+TEST_P(RememberedAccountTest, SaveAfterALegacyFileEmptiesUpass)
+{
+    writeFile(LegacyFile);
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pass2"));
+    EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n"));
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("pass2"), 1);
+}
+
+TEST_P(RememberedAccountTest, ForgetAfterALegacyFileEmptiesUpass)
+{
+    writeFile(LegacyFile);
+    ForgetRememberedAccount(access());
+    EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n"));
+    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
+}
+
+TEST_P(RememberedAccountTest, AStoredAccountIsCutTo259BytesBeforeUnscrambling)
+{
+    // 300 scrambled "a"; then 130 scrambled "啊" (260 bytes), whose last one
+    // would be cut in half.
+    writeFile("[User]\r\nUname=" + QByteArray(300, '2') + "\r\n");
+    EXPECT_EQ(LoadRememberedAccount(access()).account, QString(259, u'a'));
+
+    writeFile("[User]\r\nUname=" + QByteArray("\xB0\x9C").repeated(130) + "\r\n");
+    EXPECT_EQ(LoadRememberedAccount(access()).account, QString(129, u'啊'));
+}
+
+TEST_P(RememberedAccountTest, TwoFoldersKeepTwoPasswords)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString otherPath = other.filePath(QStringLiteral("Dud.ini"));
+    const SettingsAccess otherAccess{m_ini, *m_store, [&] { return otherPath; }};
+
+    SaveRememberedAccount(access(), QStringLiteral("one"), QStringLiteral("first"));
+    SaveRememberedAccount(otherAccess, QStringLiteral("two"), QStringLiteral("second"));
+
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("one"), QStringLiteral("first"), 1);
+    expectAccount(LoadRememberedAccount(otherAccess), QStringLiteral("two"), QStringLiteral("second"), 1);
+    ForgetRememberedAccount(otherAccess);
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("one"), QStringLiteral("first"), 1);
+}
+
+namespace {
+
+// Runs step and checks that it ended within the store's time limit.
+template <typename Step>
+void withinLimit(const StoreUnderTest& store, const char* what, Step step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    EXPECT_LT(clock.elapsed(), store.timeLimit.count()) << what << " outlasted the store's time limit";
+}
+
+} // namespace
+
+TEST_P(UnreachableStoreTest, SaveRemembersTheAccountButNeverThePassword)
+{
+    withinLimit(GetParam(), "save", [&] {
+        SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    });
+    EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n"));
+
+    RememberedAccount loaded;
+    withinLimit(GetParam(), "load", [&] { loaded = LoadRememberedAccount(access()); });
+    expectAccount(loaded, QStringLiteral("abc"), QString(), 1);
+}
+
+TEST_P(UnreachableStoreTest, LoadFallsBackToTheLegacyPassword)
+{
+    writeFile(LegacyFile);
+    RememberedAccount loaded;
+    withinLimit(GetParam(), "load", [&] { loaded = LoadRememberedAccount(access()); });
+    expectAccount(loaded, QStringLiteral("abc"), QStringLiteral("pass1"), 1);
+}
+
+TEST_P(UnreachableStoreTest, ForgetStillEmptiesTheFile)
+{
+    writeFile(LegacyFile);
+    withinLimit(GetParam(), "forget", [&] { ForgetRememberedAccount(access()); });
+    EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n"));
+}
+
+} // namespace torvane::settings::testing

@@ -1,0 +1,57 @@
+#pragma once
+
+// Remembered-account cases run end to end on a temporary Dud.ini with the real
+// IniProfileFile, against whichever credential store a test executable
+// instantiates them with.
+#include "platform/CredentialStore.h"
+#include "platform/ini/IniProfileFile.h"
+#include "settings/RememberedAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace torvane::settings::testing {
+
+struct StoreUnderTest {
+    std::string name;
+    std::function<std::unique_ptr<platform::CredentialStore>()> make;
+    // The longest one operation of the store may take.
+    std::chrono::milliseconds timeLimit;
+};
+
+std::string StoreName(const ::testing::TestParamInfo<StoreUnderTest>& info);
+void PrintTo(const StoreUnderTest& store, std::ostream* os);
+
+class SettingsFixture : public ::testing::TestWithParam<StoreUnderTest> {
+protected:
+    void SetUp() override;
+
+    QString settingsPath() const { return m_folder.filePath(QStringLiteral("Dud.ini")); }
+    SettingsAccess access() { return {m_ini, *m_store, [this] { return settingsPath(); }}; }
+
+    QByteArray fileBytes() const;
+    void writeFile(const QByteArray& bytes) const;
+
+    QTemporaryDir m_folder;
+    platform::IniProfileFile m_ini;
+    std::unique_ptr<platform::CredentialStore> m_store;
+};
+
+// A store that keeps what it is given.
+class RememberedAccountTest : public SettingsFixture {
+protected:
+    void TearDown() override;
+};
+
+// A store that cannot be reached.
+class UnreachableStoreTest : public SettingsFixture {};
+
+} // namespace torvane::settings::testing

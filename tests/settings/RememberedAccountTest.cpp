@@ -1,0 +1,177 @@
+#include "settings/RememberedAccount.h"
+
+#include "settings/SettingsFile.h"
+#include "tests/platform/QStringPrinter.h"
+#include "tests/settings/RememberedAccountCases.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringList>
+
+using namespace torvane;
+using namespace torvane::settings;
+using namespace torvane::settings::testing;
+
+namespace {
+
+class MemoryStore final : public platform::CredentialStore {
+public:
+    std::optional<QString> read(const QString& entry) override
+    {
+        return m_entries.contains(entry) ? std::optional(m_entries.value(entry)) : std::nullopt;
+    }
+    bool write(const QString& entry, const QString& secret) override
+    {
+        m_entries.insert(entry, secret);
+        return true;
+    }
+    bool remove(const QString& entry) override
+    {
+        m_entries.remove(entry);
+        return true;
+    }
+
+private:
+    QMap<QString, QString> m_entries;
+};
+
+class FailingStore final : public platform::CredentialStore {
+public:
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    bool write(const QString&, const QString&) override { return false; }
+    bool remove(const QString&) override { return false; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Fake, RememberedAccountTest,
+                         ::testing::Values(StoreUnderTest{"InMemory", [] { return std::make_unique<MemoryStore>(); },
+                                                          std::chrono::seconds(1)}),
+                         StoreName);
+
+INSTANTIATE_TEST_SUITE_P(Fake, UnreachableStoreTest,
+                         ::testing::Values(StoreUnderTest{"Failing", [] { return std::make_unique<FailingStore>(); },
+                                                          std::chrono::seconds(1)}),
+                         StoreName);
+
+// Records every file and store operation, with the settings path it was given.
+class Recorder final : public platform::ProfileFile, public platform::CredentialStore {
+public:
+    QString readString(const QString& section, const QString& key, const QString& defaultValue,
+                       const QString& path) override
+    {
+        log << QStringLiteral("read [%1] %2 default '%3' in %4").arg(section, key, defaultValue, path);
+        return QString();
+    }
+    void writeString(const QString& section, const QString& key, const QString& value,
+                     const QString& path) override
+    {
+        log << QStringLiteral("write [%1] %2='%3' in %4").arg(section, key, value, path);
+    }
+    std::optional<QString> read(const QString& entry) override
+    {
+        log << QStringLiteral("store read %1").arg(entry);
+        return std::nullopt;
+    }
+    bool write(const QString& entry, const QString& secret) override
+    {
+        log << QStringLiteral("store write %1 '%2'").arg(entry, secret);
+        return true;
+    }
+    bool remove(const QString& entry) override
+    {
+        log << QStringLiteral("store remove %1").arg(entry);
+        return true;
+    }
+
+    QStringList log;
+};
+
+// The settings path changes on every call, to show that each step asks afresh.
+class OrderOfSteps : public ::testing::Test {
+protected:
+    SettingsAccess access()
+    {
+        return {m_recorder, m_recorder, [this] { return QStringLiteral("/copy%1/Dud.ini").arg(++m_calls); }};
+    }
+    Recorder m_recorder;
+    int m_calls = 0;
+};
+
+TEST_F(OrderOfSteps, Load)
+{
+    LoadRememberedAccount(access());
+    EXPECT_EQ(m_recorder.log, QStringList({
+                                  "read [User] Uname default '' in /copy1/Dud.ini",
+                                  "read [User] Upass default '' in /copy2/Dud.ini",
+                                  "read [User] RemUser default '0' in /copy3/Dud.ini",
+                                  "store read RememberedPassword:/copy4/Dud.ini",
+                              }));
+}
+
+TEST_F(OrderOfSteps, Save)
+{
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw"));
+    EXPECT_EQ(m_recorder.log, QStringList({
+                                  "write [User] Uname='234' in /copy1/Dud.ini",
+                                  "store write RememberedPassword:/copy2/Dud.ini 'pw'",
+                                  "write [User] Upass='' in /copy3/Dud.ini",
+                                  "write [User] RemUser='1' in /copy4/Dud.ini",
+                              }));
+}
+
+TEST_F(OrderOfSteps, Forget)
+{
+    ForgetRememberedAccount(access());
+    EXPECT_EQ(m_recorder.log, QStringList({
+                                  "write [User] Uname='' in /copy1/Dud.ini",
+                                  "write [User] Upass='' in /copy2/Dud.ini",
+                                  "store remove RememberedPassword:/copy3/Dud.ini",
+                                  "write [User] RemUser='0' in /copy4/Dud.ini",
+                              }));
+}
+
+class RemUserValues : public ::testing::Test {
+protected:
+    int rememberFor(const QByteArray& line)
+    {
+        {
+            QFile file(m_folder.filePath(QStringLiteral("Dud.ini")));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[User]\r\n" + line + "\r\n");
+        }
+        const SettingsAccess access{m_ini, m_store, [this] { return m_folder.filePath(QStringLiteral("Dud.ini")); }};
+        return LoadRememberedAccount(access).remember;
+    }
+
+    QTemporaryDir m_folder;
+    platform::IniProfileFile m_ini;
+    MemoryStore m_store;
+};
+
+TEST_F(RemUserValues, ReadAsAnInteger)
+{
+    const struct {
+        QByteArray line;
+        int remember;
+    } cases[] = {
+        {"RemUser=1", 1},     {"RemUser=0", 0},       {"RemUser=2", 2},    {"RemUser=-1", -1},
+        {"RemUser= 1 ", 1},   {"RemUser=\"1\"", 1},   {"RemUser=+1", 1},   {"RemUser=", 0},
+        {"RemUser=yes", 0},   {"RemUser=1.0", 0},     {"RemUser=1x", 0},   {"Other=1", 0},
+        {"RemUser=99999999999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(rememberFor(c.line), c.remember);
+    }
+}
+
+TEST(SettingsFile, IsDudIniBesideTheExecutable)
+{
+    const QFileInfo settings(SettingsFilePath());
+    EXPECT_EQ(settings.fileName(), QStringLiteral("Dud.ini"));
+    EXPECT_EQ(settings.absolutePath(), QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+}
+
+} // namespace
