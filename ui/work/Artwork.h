@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The work window's pictures, drawn in code.
+namespace torvane::ui::work::artwork {
+
+// The program's icon, also shown in the notification area: three rising bars
+// on a blue tile, at 24 x 24 and 16 x 16 pixels.
+QIcon programIcon();
+
+// `Image1`: a search box, ranked results, a rising trend and a magnifier,
+// 137 x 113 pixels.
+QPixmap workPicture();
+
+// `SeoBottom` 0, beside the version label: an information mark, 16 x 16.
+QPixmap versionBadge();
+
+// `SeoBottom` 1, beside the site link: a globe, 16 x 16.
+QPixmap siteBadge();
+
+} // namespace torvane::ui::work::artwork

@@ -1,0 +1,38 @@
+#include "ui/work/CloseRequest.h"
+
+namespace torvane::ui::work {
+
+namespace {
+
+template <typename Step>
+void guarded(Step&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+bool HandleCloseRequest(bool startBtnEnabled, platform::Dialogs& dialogs, const std::function<void()>& removeTrayIcon,
+                        const std::function<void()>& endProgram)
+{
+    using platform::Dialogs;
+    if (!startBtnEnabled) {
+        guarded([&] { dialogs.show({CloseText::StopFirst, Dialogs::Buttons::Ok, platform::ApplicationTitle}); });
+        return true;
+    }
+
+    Dialogs::Answer answer = Dialogs::Answer::No;
+    guarded([&] { answer = dialogs.show({CloseText::ConfirmQuit, Dialogs::Buttons::YesNo, CloseText::ConfirmTitle}); });
+    if (answer != Dialogs::Answer::Yes)
+        return true;
+
+    // The icon goes first, so that none is left behind once the program has ended.
+    guarded(removeTrayIcon);
+    guarded(endProgram);
+    return false;
+}
+
+} // namespace torvane::ui::work

@@ -1,0 +1,224 @@
+#include "ui/work/WorkCycle.h"
+
+#include "service/Replies.h"
+
+#include <limits>
+
+namespace torvane::ui::work {
+
+namespace {
+
+constexpr int FirstPollDelayMs = 6000;
+constexpr int BackOffMs = 5000;
+constexpr int ProgressTickMs = 100;
+constexpr int CompletionDelayMs = 6000;
+constexpr int ProgressMaximum = 100;
+// Progress ticks in a row with no work poll due before the watchdog restarts the run.
+constexpr std::int16_t WatchdogTicks = 600;
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A step of the work tick that may fail: a failure drops the step and the
+// tick goes on with the next one.
+template <typename Step>
+void guarded(Step&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+std::optional<std::int16_t> ReadAccountState(const QString& field)
+{
+    qsizetype i = 0;
+    qsizetype end = field.size();
+    while (i < end && isBlank(field[i]))
+        ++i;
+    while (end > i && isBlank(field[end - 1]))
+        --end;
+
+    bool negative = false;
+    if (i < end && (field[i] == u'+' || field[i] == u'-')) {
+        negative = field[i] == u'-';
+        ++i;
+    }
+
+    // The whole part, capped well above the 16-bit range so that long digit
+    // strings cannot overflow.
+    constexpr std::int64_t Cap = 1'000'000;
+    std::int64_t whole = 0;
+    int digits = 0;
+    for (; i < end && field[i] >= u'0' && field[i] <= u'9'; ++i, ++digits)
+        whole = std::min(Cap, whole * 10 + (field[i].unicode() - u'0'));
+
+    // The fraction decides the rounding: above, below or exactly one half.
+    int firstFractionDigit = 0;
+    bool restNonZero = false;
+    if (i < end && field[i] == u'.') {
+        ++i;
+        for (int n = 0; i < end && field[i] >= u'0' && field[i] <= u'9'; ++i, ++digits, ++n) {
+            const int d = field[i].unicode() - u'0';
+            if (n == 0)
+                firstFractionDigit = d;
+            else if (d != 0)
+                restNonZero = true;
+        }
+    }
+    if (digits == 0 || i != end)
+        return std::nullopt;
+
+    const bool roundUp = firstFractionDigit > 5 || (firstFractionDigit == 5 && (restNonZero || whole % 2 == 1));
+    const std::int64_t value = (negative ? -1 : 1) * (whole + (roundUp ? 1 : 0));
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+WorkCycle::WorkCycle(WorkPage& page, platform::Timer& workTimer, platform::Timer& proTimer,
+                     platform::Timer& tijiaoTimer, platform::HttpFetch& workInets, platform::HttpFetch& workInet,
+                     platform::EventPump& events, const service::Catalogue& catalogue,
+                     const service::Session& session)
+    : m_page(page),
+      m_WorkTimer(workTimer),
+      m_ProTimer(proTimer),
+      m_TijiaoTimer(tijiaoTimer),
+      m_WorkInets(workInets),
+      m_WorkInet(workInet),
+      m_events(events),
+      m_catalogue(catalogue),
+      m_session(session)
+{
+    m_WorkTimer.setInterval(0);
+    m_WorkTimer.setEnabled(false);
+    m_ProTimer.setInterval(0);
+    m_ProTimer.setEnabled(true);
+    m_TijiaoTimer.setInterval(0);
+    m_TijiaoTimer.setEnabled(false);
+
+    m_WorkTimer.setOnTick([this] { workTick(); });
+    m_ProTimer.setOnTick([this] { progressTick(); });
+    m_TijiaoTimer.setOnTick([this] { completionTick(); });
+}
+
+void WorkCycle::start()
+{
+    m_WorkTimer.setEnabled(true);
+    m_WorkTimer.setInterval(FirstPollDelayMs);
+    m_ProTimer.setInterval(ProgressTickMs);
+    m_page.setStartBtnEnabled(false);
+    m_page.setStopBtnEnabled(true);
+    m_StatusText = WorkText::Preparing;
+    m_page.setProgressEnabled(true);
+}
+
+void WorkCycle::stop()
+{
+    // An armed TijiaoTimer is left alone: its completion still comes.
+    m_WorkTimer.setEnabled(false);
+    m_ProTimer.setInterval(0);
+    m_page.setStartBtnEnabled(true);
+    m_page.setStopBtnEnabled(false);
+    m_page.setProgressValue(0);
+    m_page.setPBarText(WorkText::Paused);
+    m_page.setProgressEnabled(false);
+}
+
+void WorkCycle::progressTick()
+{
+    m_page.setProgressMaximum(ProgressMaximum);
+    if (m_page.isProgressEnabled()) {
+        m_page.setPBarText(m_StatusText);
+        const int value = m_page.progressValue();
+        m_page.setProgressValue(value >= ProgressMaximum ? 0 : value + 1);
+    }
+
+    // Watchdog: a run whose work tick ended without setting a new interval
+    // (a stall) is restarted after 600 such ticks. Reaching 600 sets the
+    // interval, so the next tick resets the count.
+    if (m_WorkTimer.interval() == 0)
+        ++m_IdleTicks;
+    else
+        m_IdleTicks = 0;
+    if (m_IdleTicks == WatchdogTicks)
+        m_WorkTimer.setInterval(FirstPollDelayMs);
+}
+
+void WorkCycle::workTick()
+{
+    // From here on no further work tick comes until an interval is set again.
+    m_WorkTimer.setInterval(0);
+    m_StatusText = WorkText::Reading;
+
+    QString reply;
+    guarded([&] { reply = m_WorkInets.openUrl(m_catalogue.workPoll(m_session.SessionAccount)); });
+    // A click on StopBtn or a due progress tick may run here.
+    guarded([&] { m_events.processPendingEvents(); });
+    if (!reply.isEmpty())
+        guarded([&] { m_WorkInets.cancel(); });
+
+    switch (service::ClassifyWorkPollReply(reply)) {
+    case service::WorkPollReply::NetworkFailure:
+        m_StatusText = WorkText::NetworkFailure;
+        return;
+    case service::WorkPollReply::Illegal:
+        m_StatusText = WorkText::Illegal;
+        m_WorkTimer.setInterval(BackOffMs);
+        return;
+    case service::WorkPollReply::ServerError:
+        m_StatusText = WorkText::ServerError;
+        return;
+    case service::WorkPollReply::NoKeywords:
+        m_StatusText = WorkText::NoKeywords;
+        m_WorkTimer.setInterval(BackOffMs);
+        return;
+    case service::WorkPollReply::InvalidAccount:
+        m_StatusText = WorkText::InvalidAccount;
+        m_WorkTimer.setInterval(BackOffMs);
+        return;
+    case service::WorkPollReply::Malformed:
+        m_StatusText = WorkText::Malformed;
+        return;
+    case service::WorkPollReply::WorkOrder:
+        break;
+    }
+
+    showAccountState(reply);
+    m_StatusText = WorkText::Submitting;
+    // The search ping's reply is not read, and the fetch is not cancelled.
+    guarded([&] { m_WorkInet.openUrl(m_catalogue.searchPing()); });
+    m_TijiaoTimer.setEnabled(true);
+    m_TijiaoTimer.setInterval(CompletionDelayMs);
+}
+
+void WorkCycle::showAccountState(const QString& reply)
+{
+    // States other than 0 and 1, and fields that are no number, leave the label as it is.
+    const std::optional<std::int16_t> state = ReadAccountState(service::WorkOrderStateField(reply));
+    if (state == 0) {
+        m_page.setZhuangtaiCaption(WorkText::Normal);
+        m_page.setZhuangtaiColour(NormalColour);
+    } else if (state == 1) {
+        m_page.setZhuangtaiCaption(WorkText::Locked);
+        m_page.setZhuangtaiColour(LockedColour);
+    }
+}
+
+void WorkCycle::completionTick()
+{
+    m_page.setPBarText(WorkText::Success);
+    m_TijiaoTimer.setInterval(0);
+    m_WorkTimer.setEnabled(false);
+    m_ProTimer.setInterval(0);
+    m_page.setStartBtnEnabled(true);
+    m_page.setStopBtnEnabled(false);
+    m_page.setProgressValue(0);
+    m_page.setProgressEnabled(false);
+}
+
+} // namespace torvane::ui::work

@@ -1,0 +1,411 @@
+#include "ui/work/WorkWindow.h"
+
+#include "platform/Twips.h"
+#include "platform/curl/CurlFetch.h"
+#include "platform/qt/HyperLinkLabel.h"
+#include "platform/qt/Layout.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtTimer.h"
+#include "ui/work/Artwork.h"
+#include "ui/work/CloseRequest.h"
+#include "ui/work/TrayEvent.h"
+#include "ui/work/WorkCycle.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTimer>
+
+#include <chrono>
+
+namespace torvane::ui::work {
+
+namespace {
+
+using platform::layout::moveTo;
+using platform::layout::place;
+
+constexpr QSize OuterSizeTwips(12750, 9000);
+constexpr int PageTop = 520;
+constexpr int PageShownLeft = 210;
+constexpr int PageHiddenLeft = -20000;
+constexpr int MiddleButtonUp = 520; // WM_MBUTTONUP
+
+struct TabSpec {
+    const char16_t* caption;
+    const char* key;
+    const char16_t* toolTip;
+};
+
+constexpr TabSpec Tabs[] = {
+    {u" 工作中心 ", "Group1", u"开始工作、运行状况"},
+    {u" 关键词管理 ", "Group2", u"关键词添加、修改、删除"},
+    {u" 基本信息 ", "Group3", u"帐号注册资料"},
+    {u" 关于我们 ", "Group4", u"关于本软件、帮助、说明"},
+};
+
+const QString ContactText = QStringLiteral("联系我们：请访问Torvane官方网站");
+
+// The tab strip: the tabs along its top and a frame around the area below
+// them, in which the tab pages lie.
+class TabStrip final : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (count() > 0) {
+            QStyleOptionTabWidgetFrame frame;
+            frame.initFrom(this);
+            frame.rect = rect().adjusted(0, tabRect(0).height() - 1, 0, 0);
+            frame.tabBarSize = QSize(tabRect(count() - 1).right() + 1, tabRect(0).height());
+            frame.shape = shape();
+            QPainter painter(this);
+            style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+        }
+        QTabBar::paintEvent(event);
+    }
+};
+
+// A 1-pixel horizontal rule from x1 to x2 at y (twips), in colour.
+QWidget* makeRule(QWidget* parent, const QString& name, QColor colour, int x1, int x2, int y)
+{
+    auto* rule = new QWidget(parent);
+    rule->setObjectName(name);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, colour);
+    rule->setPalette(palette);
+    const double dpi = platform::layout::logicalDpi(rule);
+    rule->setGeometry(QRect(platform::twips::point(x1, y, dpi), QSize(platform::twips::toPixels(x2 - x1, dpi), 1)));
+    return rule;
+}
+
+// A label that sizes itself to its text, at Left, Top (twips).
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();
+    moveTo(label, left, top);
+    return label;
+}
+
+QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture, int left, int top, int width,
+                    int height)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(picture);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(label, left, top, width, height);
+    return label;
+}
+
+} // namespace
+
+int TrayEventCode(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: return TrayEvent::LeftButtonUp;
+    case QSystemTrayIcon::DoubleClick: return TrayEvent::LeftDoubleClick;
+    case QSystemTrayIcon::Context: return TrayEvent::RightButtonUp;
+    case QSystemTrayIcon::MiddleClick: return MiddleButtonUp;
+    case QSystemTrayIcon::Unknown: break;
+    }
+    return TrayEvent::MouseMove;
+}
+
+WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue& catalogue, QString siteUrl,
+                       platform::Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent)
+    : QWidget(parent),
+      m_session(session),
+      m_siteUrl(std::move(siteUrl)),
+      m_dialogs(dialogs),
+      m_endProgram(std::move(endProgram)),
+      m_WorkTimer(std::make_unique<platform::QtTimer>()),
+      m_ProTimer(std::make_unique<platform::QtTimer>()),
+      m_TijiaoTimer(std::make_unique<platform::QtTimer>()),
+      m_WorkInets(std::make_unique<platform::CurlFetch>(std::chrono::seconds(60))),
+      m_WorkInet(std::make_unique<platform::CurlFetch>(std::chrono::seconds(30))),
+      m_events(std::make_unique<platform::QtEventPump>())
+{
+    setObjectName(QStringLiteral("MyGongzuo"));
+    setWindowTitle(platform::ApplicationTitle);
+    setWindowIcon(artwork::programIcon());
+    setFont(platform::layout::simSun(9));
+
+    createControls();
+    m_cycle = std::make_unique<WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets,
+                                          *m_WorkInet, *m_events, catalogue, m_session);
+    connect(m_StartBtn, &QPushButton::clicked, this, [this] { m_cycle->start(); });
+    connect(m_StopBtn, &QPushButton::clicked, this, [this] { m_cycle->stop(); });
+
+    load();
+}
+
+WorkWindow::~WorkWindow() = default;
+
+void WorkWindow::createControls()
+{
+    // Bottom of the stacking order first: the tab strip frames the pages.
+    m_tbsOptions = new TabStrip(this);
+    m_tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
+    m_tbsOptions->setExpanding(false);
+    m_tbsOptions->setDrawBase(false);
+    for (const TabSpec& tab : Tabs) {
+        const int i = m_tbsOptions->addTab(QString::fromUtf16(tab.caption));
+        m_tbsOptions->setTabData(i, QString::fromLatin1(tab.key));
+        m_tbsOptions->setTabToolTip(i, QString::fromUtf16(tab.toolTip));
+    }
+    m_tbsOptions->setCurrentIndex(0);
+    place(m_tbsOptions, 105, 200, 12450, 8000);
+    // A click on a tab arrives before the selection changes: select it here,
+    // so that the handler reads the new tab. currentChanged then reports it,
+    // or, for the tab already selected, the click itself.
+    connect(m_tbsOptions, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0)
+            return;
+        if (index == m_tbsOptions->currentIndex())
+            tabClicked();
+        else
+            m_tbsOptions->setCurrentIndex(index);
+    });
+    connect(m_tbsOptions, &QTabBar::currentChanged, this, [this] { tabClicked(); });
+
+    // The work page, then pages 1 to 3 above it, out of sight.
+    for (int i = 0; i < int(m_picOptions.size()); ++i) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("picOptions%1").arg(i));
+        page->setAutoFillBackground(true);
+        place(page, i == 0 ? PageShownLeft : PageHiddenLeft, PageTop, 12285, 7620);
+        m_picOptions[i] = page;
+    }
+    createWorkPage(m_picOptions[0]);
+    createBottomBar();
+
+    m_TrayIcon = new QSystemTrayIcon(this);
+    m_TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    connect(m_TrayIcon, &QSystemTrayIcon::activated, this, &WorkWindow::restoreFromTray);
+}
+
+void WorkWindow::createWorkPage(QWidget* page)
+{
+    // Created from the bottom of the stacking order up.
+    makeLabel(page, {}, QStringLiteral("状态："), 1575, 5115);
+    m_Zhuangtai = makeLabel(page, QStringLiteral("Zhuangtai"), QStringLiteral("-"), 2160, 5160);
+    makeRule(page, QStringLiteral("Line23"), QColor(128, 128, 128), 1560, 3960, 5430);
+    makeLabel(page, {}, QStringLiteral("帐号："), 1560, 4605);
+    makeRule(page, QStringLiteral("Line4"), QColor(128, 128, 128), 1560, 3960, 4965);
+
+    m_HSeoname = new QLabel(QStringLiteral("-"), page);
+    m_HSeoname->setObjectName(QStringLiteral("HSeoname"));
+    m_HSeoname->setTextFormat(Qt::PlainText);
+    m_HSeoname->setFont(platform::layout::simSun(9, true));
+    m_HSeoname->adjustSize();
+    moveTo(m_HSeoname, 2160, 4605);
+
+    // An etched rule across the page: grey with light grey beneath.
+    makeRule(page, QStringLiteral("Line2"), QColor(128, 128, 128), 0, 12120, 2760);
+    makeRule(page, QStringLiteral("Line3"), QColor(224, 224, 224), 0, 12120, 2770);
+
+    makePicture(page, QStringLiteral("Image1"), artwork::workPicture(), 7920, 4440, 2055, 1695);
+
+    m_StartBtn = new QPushButton(QStringLiteral("开 始"), page);
+    m_StartBtn->setObjectName(QStringLiteral("StartBtn"));
+    place(m_StartBtn, 1680, 1920, 1100, 350);
+
+    m_StopBtn = new QPushButton(QStringLiteral("暂 停"), page);
+    m_StopBtn->setObjectName(QStringLiteral("StopBtn"));
+    m_StopBtn->setEnabled(false);
+    place(m_StopBtn, 3600, 1920, 1100, 350);
+
+    m_PBar = new QLineEdit(QStringLiteral("准备工作"), page);
+    m_PBar->setObjectName(QStringLiteral("PBar"));
+    m_PBar->setReadOnly(true);
+    QPalette palette = m_PBar->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    m_PBar->setPalette(palette);
+    place(m_PBar, 1200, 960, 6855, 255);
+
+    // Disabled until a run starts, like the other rest states show it.
+    m_ProgressBar = new QProgressBar(page);
+    m_ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_ProgressBar->setRange(0, 100);
+    m_ProgressBar->setValue(0);
+    m_ProgressBar->setTextVisible(false);
+    m_ProgressBar->setEnabled(false);
+    place(m_ProgressBar, 1200, 1200, 9705, 255);
+}
+
+void WorkWindow::createBottomBar()
+{
+    makePicture(this, QStringLiteral("SeoBottom0"), artwork::versionBadge(), 6720, 8280, 240, 240);
+    makePicture(this, QStringLiteral("SeoBottom1"), artwork::siteBadge(), 10125, 8280, 240, 240);
+    m_Dangqiangbanben = makeLabel(this, QStringLiteral("Dangqiangbanben"), {}, 7050, 8280);
+
+    m_HyperLink11 = new platform::HyperLinkLabel(QStringLiteral("Torvane官方网站"), this);
+    m_HyperLink11->setObjectName(QStringLiteral("HyperLink11"));
+    m_HyperLink11->setToolTip(ContactText);
+    m_HyperLink11->adjustSize();
+    moveTo(m_HyperLink11, 10350, 8280);
+    // Only an http(s) address is opened; anything else is refused there.
+    connect(m_HyperLink11, &platform::HyperLinkLabel::clicked, this,
+            [this] { platform::openWebAddress(m_siteUrl); });
+}
+
+void WorkWindow::load()
+{
+    platform::layout::sizeAndCentre(this, OuterSizeTwips);
+
+    m_TrayIcon->setIcon(windowIcon());
+    m_TrayIcon->setToolTip(platform::ApplicationTitle);
+    // Without a notification area this does nothing, and the program carries on.
+    m_TrayIcon->show();
+
+    m_HSeoname->setText(m_session.SessionAccount);
+    m_HSeoname->adjustSize();
+    m_Dangqiangbanben->setText(QStringLiteral("当前版本：") + service::VersionTag);
+    m_Dangqiangbanben->adjustSize();
+}
+
+void WorkWindow::attachBrowser(QWidget* view)
+{
+    view->setParent(this);
+    if (view->objectName().isEmpty())
+        view->setObjectName(QStringLiteral("WebInternet"));
+    place(view, 20000, 840, 12195, 7215);
+    view->raise();
+    view->show();
+}
+
+void WorkWindow::setOnTabClicked(std::function<void()> onTabClicked)
+{
+    m_onTabClicked = std::move(onTabClicked);
+}
+
+void WorkWindow::tabClicked()
+{
+    if (m_onTabClicked)
+        m_onTabClicked();
+}
+
+int WorkWindow::selectedTab() const
+{
+    return m_tbsOptions->currentIndex() + 1;
+}
+
+void WorkWindow::placePage(int page, int leftTwips)
+{
+    moveTo(m_picOptions.at(page), leftTwips, PageTop);
+}
+
+void WorkWindow::enablePage(int page)
+{
+    m_picOptions.at(page)->setEnabled(true);
+}
+
+void WorkWindow::setPBarText(const QString& text)
+{
+    m_PBar->setText(text);
+    m_PBar->setCursorPosition(0); // show the beginning of a long text
+}
+
+void WorkWindow::setProgressMaximum(int maximum)
+{
+    m_ProgressBar->setMaximum(maximum);
+}
+
+int WorkWindow::progressValue() const
+{
+    return m_ProgressBar->value();
+}
+
+void WorkWindow::setProgressValue(int value)
+{
+    m_ProgressBar->setValue(value);
+    // The bar overlaps the status line by a pixel; its own immediate repaint
+    // then does not always reach the screen, a scheduled one does.
+    m_ProgressBar->update();
+}
+
+bool WorkWindow::isProgressEnabled() const
+{
+    return m_ProgressBar->isEnabled();
+}
+
+void WorkWindow::setProgressEnabled(bool enabled)
+{
+    m_ProgressBar->setEnabled(enabled);
+}
+
+void WorkWindow::setZhuangtaiCaption(const QString& caption)
+{
+    m_Zhuangtai->setText(caption);
+    m_Zhuangtai->adjustSize();
+}
+
+void WorkWindow::setZhuangtaiColour(Rgb colour)
+{
+    QPalette palette = m_Zhuangtai->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+    m_Zhuangtai->setPalette(palette);
+}
+
+void WorkWindow::setStartBtnEnabled(bool enabled)
+{
+    m_StartBtn->setEnabled(enabled);
+}
+
+void WorkWindow::setStopBtnEnabled(bool enabled)
+{
+    m_StopBtn->setEnabled(enabled);
+}
+
+void WorkWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // Without a notification area a hidden window could not be brought back
+    // (and a second copy is refused), so there it stays in the taskbar.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    // Hidden once the minimise has been handled through.
+    QTimer::singleShot(0, this, &WorkWindow::hideIfMinimised);
+}
+
+void WorkWindow::hideIfMinimised()
+{
+    if (isMinimized())
+        hide();
+}
+
+void WorkWindow::restoreFromTray(QSystemTrayIcon::ActivationReason reason)
+{
+    if (!RestoresWindow(TrayEventCode(reason)))
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void WorkWindow::closeEvent(QCloseEvent* event)
+{
+    const bool cancel = HandleCloseRequest(
+        m_StartBtn->isEnabled(), m_dialogs, [this] { m_TrayIcon->hide(); }, m_endProgram);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+} // namespace torvane::ui::work

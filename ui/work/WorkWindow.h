@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "service/Catalogue.h"
+#include "service/Session.h"
+#include "ui/work/PanelView.h"
+#include "ui/work/WorkPage.h"
+
+#include <QString>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+
+namespace torvane::platform {
+class CurlFetch;
+class HyperLinkLabel;
+class QtEventPump;
+class QtTimer;
+} // namespace torvane::platform
+
+namespace torvane::ui::work {
+
+class WorkCycle;
+
+// The mouse-event code (TrayEvent) that stands for an activation of the
+// notification-area icon: a click (Trigger) is the left button's release 514,
+// a double click 515, the context-menu request the right button's release
+// 517, a middle click the middle button's release 520; an activation of
+// unknown kind counts as a mere pointer movement, 512.
+int TrayEventCode(QSystemTrayIcon::ActivationReason reason);
+
+// `MyGongzuo`, the work window: the tab strip over the work page and the
+// panel pages, the bottom bar with the version and the site link, and the
+// notification-area icon. It shows what its logic decides (the work cycle,
+// the close request, the panel tabs) and forwards its events to it.
+class WorkWindow final : public QWidget, public WorkPage, public PanelView {
+    Q_OBJECT
+public:
+    // session and catalogue must outlive the window; siteUrl is the official
+    // site's address; endProgram ends the program at once (after a confirmed
+    // close). The window loads at once: sized, centred, icon in the
+    // notification area, account and version shown. It is not shown yet.
+    WorkWindow(const service::Session& session, const service::Catalogue& catalogue, QString siteUrl,
+               platform::Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent = nullptr);
+    ~WorkWindow() override;
+
+    // Takes the embedded browser's view into the window as `WebInternet`:
+    // out of sight at Left 20000, Top 840, 12195 x 7215 twips, above the tab pages.
+    void attachBrowser(QWidget* view);
+
+    // Called on every click on a tab of `tbsOptions` (a repeated click on the
+    // selected tab included) and on every other change of the selection, once
+    // the selection has changed.
+    void setOnTabClicked(std::function<void()> onTabClicked);
+
+    // PanelView
+    int selectedTab() const override;
+    void placePage(int page, int leftTwips) override;
+    void enablePage(int page) override;
+
+    // WorkPage
+    void setPBarText(const QString& text) override;
+    void setProgressMaximum(int maximum) override;
+    int progressValue() const override;
+    void setProgressValue(int value) override;
+    bool isProgressEnabled() const override;
+    void setProgressEnabled(bool enabled) override;
+    void setZhuangtaiCaption(const QString& caption) override;
+    void setZhuangtaiColour(Rgb colour) override;
+    void setStartBtnEnabled(bool enabled) override;
+    void setStopBtnEnabled(bool enabled) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createWorkPage(QWidget* page);
+    void createBottomBar();
+    void load();
+    void hideIfMinimised();
+    void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
+    void tabClicked();
+
+    const service::Session& m_session;
+    QString m_siteUrl;
+    platform::Dialogs& m_dialogs;
+    std::function<void()> m_endProgram;
+    std::function<void()> m_onTabClicked;
+
+    QTabBar* m_tbsOptions = nullptr;
+    std::array<QWidget*, 4> m_picOptions{};
+    QProgressBar* m_ProgressBar = nullptr;
+    QLineEdit* m_PBar = nullptr;
+    QPushButton* m_StartBtn = nullptr;
+    QPushButton* m_StopBtn = nullptr;
+    QLabel* m_HSeoname = nullptr;
+    QLabel* m_Zhuangtai = nullptr;
+    QLabel* m_Dangqiangbanben = nullptr;
+    platform::HyperLinkLabel* m_HyperLink11 = nullptr;
+    QSystemTrayIcon* m_TrayIcon = nullptr;
+
+    std::unique_ptr<platform::QtTimer> m_WorkTimer;
+    std::unique_ptr<platform::QtTimer> m_ProTimer;
+    std::unique_ptr<platform::QtTimer> m_TijiaoTimer;
+    std::unique_ptr<platform::CurlFetch> m_WorkInets;
+    std::unique_ptr<platform::CurlFetch> m_WorkInet;
+    std::unique_ptr<platform::QtEventPump> m_events;
+    std::unique_ptr<WorkCycle> m_cycle;
+};
+
+} // namespace torvane::ui::work
