@@ -1,0 +1,76 @@
+#include "app/WindowFlow.h"
+
+#include "platform/webengine/WebEngineBrowser.h"
+#include "settings/SettingsFile.h"
+#include "ui/account/LoginWindow.h"
+#include "ui/work/PanelTabs.h"
+#include "ui/work/WorkWindow.h"
+
+#include <QEvent>
+
+namespace torvane::app {
+
+WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs,
+                       std::function<void()> endProgram, std::function<QString()> settingsPath)
+    : m_endpoints(endpoints),
+      m_dialogs(dialogs),
+      m_endProgram(std::move(endProgram)),
+      m_catalogue(endpoints.serviceRoot, endpoints.searchRoot, m_clock),
+      m_settings{m_ini, m_credentials,
+                 settingsPath ? std::move(settingsPath) : std::function<QString()>(&settings::SettingsFilePath)}
+{
+}
+
+WindowFlow::~WindowFlow()
+{
+    // The panel tabs use the browser and the window: they go first.
+    m_panelTabs.reset();
+    m_browser.reset();
+    m_work.reset();
+    delete m_login.data();
+}
+
+void WindowFlow::start()
+{
+    ui::account::LoginHooks hooks;
+    hooks.loadRememberedAccount = [this] { return settings::LoadRememberedAccount(m_settings); };
+    hooks.saveRememberedAccount = [this](const QString& account, const QString& password) {
+        settings::SaveRememberedAccount(m_settings, account, password);
+    };
+    hooks.forgetRememberedAccount = [this] { settings::ForgetRememberedAccount(m_settings); };
+    hooks.onSignedIn = [this] { signedIn(); };
+
+    m_login = new ui::account::LoginWindow(m_catalogue, m_session, m_dialogs, m_clock, std::move(hooks));
+    m_login->installEventFilter(this);
+    m_login->show();
+}
+
+bool WindowFlow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The login window is the only window until the login succeeds: closing
+    // it ends the program.
+    if (watched == m_login && event->type() == QEvent::Close && !m_work)
+        m_endProgram();
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowFlow::signedIn()
+{
+    m_login->hide();
+
+    m_work = std::make_unique<ui::work::WorkWindow>(m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
+                                                    m_endProgram);
+    m_browser = std::make_unique<platform::WebEngineBrowser>();
+    m_work->attachBrowser(m_browser->widget());
+    m_panelTabs = std::make_unique<ui::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);
+    m_work->setOnTabClicked([this] { m_panelTabs->tabClicked(); });
+    m_work->show();
+
+    m_panelTabs->openPanelLogin();
+
+    // Unloaded once the login window's click handler, which called us, is done.
+    m_login->removeEventFilter(this);
+    m_login->deleteLater();
+}
+
+} // namespace torvane::app

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/ini/IniProfileFile.h"
+#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/qt/SystemClock.h"
+#include "service/Catalogue.h"
+#include "service/Endpoints.h"
+#include "service/Session.h"
+#include "settings/RememberedAccount.h"
+
+#include "ui/account/LoginWindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace torvane::platform {
+class WebEngineBrowser;
+}
+namespace torvane::ui::work {
+class PanelTabs;
+class WorkWindow;
+} // namespace torvane::ui::work
+
+namespace torvane::app {
+
+// Which window is shown when: the login window first (the registration
+// window opens modally over it); after a successful login the login window
+// hides, the work window loads and shows, its browser goes to the panel login
+// page, and the login window is unloaded. Closing the login window ends the
+// program; the work window ends it after a confirmed close.
+class WindowFlow final : public QObject {
+public:
+    // endProgram ends the program at once; settingsPath gives the path of
+    // Dud.ini (by default beside the executable), asked afresh for every use.
+    WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs, std::function<void()> endProgram,
+               std::function<QString()> settingsPath = {});
+    ~WindowFlow() override;
+
+    // Loads and shows the login window.
+    void start();
+
+    ui::account::LoginWindow* loginWindow() const { return m_login; }
+    ui::work::WorkWindow* workWindow() const { return m_work.get(); }
+    const service::Session& session() const { return m_session; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void signedIn();
+
+    service::Endpoints m_endpoints;
+    platform::Dialogs& m_dialogs;
+    std::function<void()> m_endProgram;
+
+    platform::SystemClock m_clock;
+    service::Catalogue m_catalogue;
+    service::Session m_session;
+
+    platform::IniProfileFile m_ini;
+    platform::KeychainCredentialStore m_credentials;
+    settings::SettingsAccess m_settings;
+
+    QPointer<ui::account::LoginWindow> m_login;
+    std::unique_ptr<ui::work::WorkWindow> m_work;
+    std::unique_ptr<platform::WebEngineBrowser> m_browser;
+    std::unique_ptr<ui::work::PanelTabs> m_panelTabs;
+};
+
+} // namespace torvane::app

@@ -1,0 +1,201 @@
+// The whole program in its real windows against the stand-in service:
+// register, sign in, see the work window with the panel signed in, run work,
+// quit; and the remembered account across two starts.
+#include "app/WindowFlow.h"
+#include "devserver/DevServer.h"
+#include "tests/support/FakeDialogs.h"
+#include "ui/work/WorkWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace torvane;
+using torvane::devserver::Endpoint;
+
+namespace {
+
+// Lets events run until done() holds or the time is up; true when it held.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+template <typename T>
+T* child(QWidget* window, const char* name)
+{
+    T* widget = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(widget, nullptr) << "no control named " << name;
+    return widget;
+}
+
+class WindowFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.start()) << "the stand-in service did not start";
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    service::Endpoints endpoints() const
+    {
+        return {QString::fromStdString(m_server.serviceRoot()), QString::fromStdString(m_server.searchRoot()),
+                QString::fromStdString(m_server.siteUrl())};
+    }
+
+    std::unique_ptr<app::WindowFlow> startFlow()
+    {
+        auto flow = std::make_unique<app::WindowFlow>(endpoints(), m_dialogs, [this] { ++m_programEnds; },
+                                                      [this] { return m_dir.filePath("Dud.ini"); });
+        flow->start();
+        return flow;
+    }
+
+    devserver::DevServer m_server;
+    QTemporaryDir m_dir;
+    torvane::testing::FakeDialogs m_dialogs;
+    int m_programEnds = 0;
+};
+
+} // namespace
+
+TEST_F(WindowFlowTest, ANewcomerRegistersSignsInAndRunsWork)
+{
+    auto flow = startFlow();
+    QPointer<QWidget> login = flow->loginWindow();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(waitUntil([&] { return login->isVisible(); }));
+    EXPECT_EQ(login->windowTitle(), QStringLiteral("搜索引擎逆向搜索利器"));
+
+    // The registration window opens modally from the link; fill it in from
+    // inside its own event loop.
+    bool registered = false;
+    QTimer filler;
+    QObject::connect(&filler, &QTimer::timeout, [&] {
+        QWidget* reg = QApplication::activeModalWidget();
+        if (!reg || reg->objectName() != QLatin1String("UregFrm") || registered)
+            return;
+        registered = true;
+        EXPECT_EQ(reg->windowTitle(), QStringLiteral("Torvane"));
+        child<QLineEdit>(reg, "URegName")->setText(QStringLiteral("newbie01"));
+        child<QLineEdit>(reg, "URegPass")->setText(QStringLiteral("secret99"));
+        child<QLineEdit>(reg, "UCfgPass")->setText(QStringLiteral("secret99"));
+        child<QLineEdit>(reg, "UEmail")->setText(QStringLiteral("newbie@example.com"));
+        child<QLineEdit>(reg, "UQQ")->setText(QStringLiteral("123456"));
+        child<QLineEdit>(reg, "CfgCode")->setText(child<QLabel>(reg, "CfgCodeLab")->text());
+        child<QPushButton>(reg, "BtnReg")->click();
+    });
+    filler.start(50);
+    QTest::mouseClick(child<QWidget>(login, "Zhuce"), Qt::LeftButton);
+    filler.stop();
+
+    ASSERT_TRUE(registered) << "the registration window did not open";
+    ASSERT_FALSE(m_dialogs.shown.empty());
+    EXPECT_EQ(m_dialogs.shown.back().text, QStringLiteral("注册成功！点击确定开始登陆！"));
+    EXPECT_EQ(child<QLineEdit>(login, "UnameInput")->text(), QStringLiteral("newbie01"));
+    EXPECT_EQ(child<QLineEdit>(login, "UpassInput")->text(), QStringLiteral("secret99"));
+    const auto account = m_server.account("newbie01");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->domain, "torvane.com");
+
+    // The newcomer adds a keyword in the panel (here straight on the service).
+    auto withKeyword = *account;
+    withKeyword.keywords.push_back("torvane");
+    m_server.addAccount(withKeyword);
+
+    // One click signs in: the work window opens, the login window goes.
+    QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return login.isNull(); })) << "the login window was not unloaded";
+    EXPECT_EQ(flow->session().SessionAccount, QStringLiteral("newbie01"));
+
+    // The panel browser signs in by itself, out of sight.
+    ASSERT_TRUE(waitUntil([&] { return m_server.count(Endpoint::PanelLogin) == 1; }));
+    for (const auto& r : m_server.requests())
+        if (r.endpoint == Endpoint::PanelLogin) {
+            EXPECT_EQ(r.query.at("SeoUser"), "newbie01");
+            EXPECT_EQ(r.query.at("SeoPass"), "secret99");
+        }
+
+    // Work runs to its success text.
+    QWidget* work = flow->workWindow();
+    EXPECT_EQ(child<QLabel>(work, "HSeoname")->text(), QStringLiteral("newbie01"));
+    QTest::mouseClick(child<QPushButton>(work, "StartBtn"), Qt::LeftButton);
+    const QString success = QStringLiteral("成功！ 　　　　（一天提交一次就可以了）效果不满意可申请全额退款！");
+    EXPECT_TRUE(waitUntil([&] { return child<QLineEdit>(work, "PBar")->text() == success; }, 40000))
+        << child<QLineEdit>(work, "PBar")->text().toStdString();
+    EXPECT_EQ(child<QLabel>(work, "Zhuangtai")->text(), QStringLiteral("正常"));
+    EXPECT_EQ(m_server.count(Endpoint::Search), 1u);
+
+    // A confirmed close ends the program.
+    m_dialogs.setNextAnswer(platform::Dialogs::Answer::Yes);
+    work->close();
+    EXPECT_EQ(m_dialogs.shown.back().text, QStringLiteral("确定退出吗？"));
+    EXPECT_EQ(m_programEnds, 1);
+}
+
+TEST_F(WindowFlowTest, TheRememberedAccountComesBackAtTheNextStartAndIsForgottenWhenUnchecked)
+{
+    {
+        auto flow = startFlow();
+        QWidget* login = flow->loginWindow();
+        child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral(" demo01 "));
+        child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("not-the-password"));
+        QTest::mouseClick(child<QWidget>(login, "Jizhu"), Qt::LeftButton);
+        ASSERT_TRUE(child<QCheckBox>(login, "RemUser")->isChecked());
+        QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
+    }
+
+    // The password is never in the file, in any form.
+    QFile ini(m_dir.filePath("Dud.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    EXPECT_FALSE(stored.contains("not-the-password"));
+    EXPECT_TRUE(stored.contains("Upass=\r\n") || stored.contains("Upass=\n")) << stored.toStdString();
+
+    {
+        auto flow = startFlow();
+        QWidget* login = flow->loginWindow();
+        EXPECT_EQ(child<QLineEdit>(login, "UnameInput")->text(), QStringLiteral(" demo01 "));
+        EXPECT_EQ(child<QLineEdit>(login, "UpassInput")->text(), QStringLiteral("not-the-password"));
+        EXPECT_TRUE(child<QCheckBox>(login, "RemUser")->isChecked());
+
+        QTest::mouseClick(child<QWidget>(login, "Jizhu"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
+    }
+    {
+        auto flow = startFlow();
+        QWidget* login = flow->loginWindow();
+        EXPECT_EQ(child<QLineEdit>(login, "UnameInput")->text(), QString());
+        EXPECT_EQ(child<QLineEdit>(login, "UpassInput")->text(), QString());
+        EXPECT_FALSE(child<QCheckBox>(login, "RemUser")->isChecked());
+    }
+}
+
+TEST_F(WindowFlowTest, ClosingTheLoginWindowEndsTheProgram)
+{
+    auto flow = startFlow();
+    flow->loginWindow()->close();
+    EXPECT_EQ(m_programEnds, 1);
+}
