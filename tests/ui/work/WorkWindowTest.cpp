@@ -305,22 +305,17 @@ TEST_F(WorkWindowTest, OnlyAClickOnTheIconBringsTheHiddenWindowBack)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(WorkWindowTest, MinimisingHidesOnlyWhereANotificationAreaExists)
+// Hidden, the window could not be reached again (and a second copy is
+// refused), so without a notification area it stays minimised in the taskbar.
+// Hiding to a notification area is covered by test_work_tray.
+TEST_F(WorkWindowTest, WithoutANotificationAreaMinimisingKeepsTheWindowInTheTaskbar)
 {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "this test needs a desktop without a notification area";
     showWindow();
     window->showMinimized();
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-        emit tray()->activated(QSystemTrayIcon::Trigger);
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_FALSE(window->isMinimized());
-    } else {
-        // Hidden it could not be reached again: it stays minimised in the taskbar.
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(window->isMinimized());
-    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
 }
 
 // A whole run against the stand-in service, as the user sees it.
