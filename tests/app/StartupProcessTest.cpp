@@ -1,0 +1,125 @@
+// Copies of the real program started side by side on one display: the
+// second copy is refused with its message box unless started with "r".
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// Runs xdotool on the test's display; its standard output, trimmed.
+QString xdotool(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(15000)) {
+        ADD_FAILURE() << "xdotool did not answer";
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+int visibleWindowsNamed(const QString& title)
+{
+    const QString ids = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+    return ids.isEmpty() ? 0 : int(ids.split(u'\n').size());
+}
+
+bool waitForWindows(const QString& title, int count, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (visibleWindowsNamed(title) != count) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+const QString LoginTitle = QStringLiteral("搜索引擎逆向搜索利器");
+const QString RefusalTitle = QStringLiteral("提示");
+
+class StartupProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "these tests need a display";
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"version"}), 0) << "xdotool is missing";
+        ASSERT_TRUE(m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_EQ(visibleWindowsNamed(LoginTitle), 0) << "another login window is already on this display";
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A runtime folder of this test's own holds the instance lock; the
+        // service is never reached, so any local root will do.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("TORVANE_SERVICE_ROOT"), QStringLiteral("http://127.0.0.1:9/"));
+        env.insert(QStringLiteral("TORVANE_SEARCH_ROOT"), QStringLiteral("http://127.0.0.1:9/search/"));
+        env.insert(QStringLiteral("TORVANE_SITE_URL"), QStringLiteral("http://127.0.0.1:9/site/"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(TORVANE_EXECUTABLE), arguments);
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+
+    QTemporaryDir m_runtime;
+};
+
+void end(QProcess& p)
+{
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(10000);
+    }
+}
+
+} // namespace
+
+TEST_F(StartupProcessTest, ASecondCopyIsRefusedUnlessStartedWithR)
+{
+    auto first = start({});
+    ASSERT_TRUE(waitForWindows(LoginTitle, 1)) << "the first copy showed no login window";
+
+    for (const QStringList& arguments : {QStringList{}, QStringList{"R"}, QStringList{"r", "x"}}) {
+        auto refused = start(arguments);
+        ASSERT_TRUE(waitForWindows(RefusalTitle, 1)) << "no refusal box for: " << arguments.join(' ').toStdString();
+        const QString box = xdotool({"search", "--onlyvisible", "--name", "^" + RefusalTitle + "$"});
+        xdotool({"windowfocus", "--sync", box});
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(refused->waitForFinished(15000)) << "the refused copy did not end";
+        EXPECT_EQ(refused->exitCode(), 0);
+        EXPECT_EQ(visibleWindowsNamed(LoginTitle), 1) << "a refused copy showed a window";
+    }
+
+    auto withR = start({"r"});
+    EXPECT_TRUE(waitForWindows(LoginTitle, 2)) << "a copy started with r did not show its own login window";
+    EXPECT_EQ(visibleWindowsNamed(RefusalTitle), 0);
+    end(*withR);
+    end(*first);
+    EXPECT_TRUE(waitForWindows(LoginTitle, 0));
+}
+
+TEST_F(StartupProcessTest, ACopyThatWasKilledDoesNotBlockTheNextStart)
+{
+    auto first = start({});
+    ASSERT_TRUE(waitForWindows(LoginTitle, 1));
+    first->kill();
+    first->waitForFinished(10000);
+    ASSERT_TRUE(waitForWindows(LoginTitle, 0));
+
+    auto next = start({});
+    EXPECT_TRUE(waitForWindows(LoginTitle, 1)) << "the lock of the killed copy blocked the next start";
+    EXPECT_EQ(visibleWindowsNamed(RefusalTitle), 0);
+    end(*next);
+}
