@@ -37,10 +37,12 @@ constexpr QPoint centredOrigin(QSize screen, QSize window)
 }
 
 // The windows are designed by their outer size, frame and title bar included.
-// The frame the design assumes: 4 px at each side and a 26 px title bar at 96 DPI.
+// The frame the design assumes: 3 px at each side and a 26 px title bar at
+// 96 DPI, which leaves the work window's bottom bar (down to 8520 twips)
+// exactly room in its 9000-twip height.
 constexpr QSize clientSizeForOuter(QSize outerTwips)
 {
-    return QSize(outerTwips.width() - 2 * 4 * 15, outerTwips.height() - (26 + 2 * 4) * 15);
+    return QSize(outerTwips.width() - 2 * 3 * 15, outerTwips.height() - (26 + 2 * 3) * 15);
 }
 
 } // namespace torvane::platform::twips

@@ -1,19 +1,8 @@
 #include "ui/work/CloseRequest.h"
 
+#include "ui/work/Guarded.h"
+
 namespace torvane::ui::work {
-
-namespace {
-
-template <typename Step>
-void guarded(Step&& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 bool HandleCloseRequest(bool startBtnEnabled, platform::Dialogs& dialogs, const std::function<void()>& removeTrayIcon,
                         const std::function<void()>& endProgram)

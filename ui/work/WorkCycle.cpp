@@ -1,5 +1,7 @@
 #include "ui/work/WorkCycle.h"
 
+#include "ui/work/Guarded.h"
+
 #include "service/Replies.h"
 
 #include <limits>
@@ -19,17 +21,6 @@ constexpr std::int16_t WatchdogTicks = 600;
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
-}
-
-// A step of the work tick that may fail: a failure drops the step and the
-// tick goes on with the next one.
-template <typename Step>
-void guarded(Step&& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
 }
 
 } // namespace
