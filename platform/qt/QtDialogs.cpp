@@ -10,6 +10,7 @@ Dialogs::Answer QtDialogs::show(const Message& message)
 {
     QMessageBox box(m_parent ? m_parent : QApplication::activeWindow());
     box.setWindowTitle(message.title.isEmpty() ? ApplicationTitle : message.title);
+    box.setTextFormat(Qt::PlainText);
     box.setText(message.text);
     switch (message.icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

@@ -141,6 +141,8 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
 
     m_StateLab = new QLabel(QStringLiteral("软件加载完毕！"), this);
     m_StateLab->setObjectName(QStringLiteral("StateLab"));
+    // It shows the service's version reply: plain text, never markup.
+    m_StateLab->setTextFormat(Qt::PlainText);
     QPalette red = m_StateLab->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_StateLab->setPalette(red);
