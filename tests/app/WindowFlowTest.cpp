@@ -18,7 +18,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabBar>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <functional>
 
@@ -26,6 +29,21 @@ using namespace torvane;
 using torvane::devserver::Endpoint;
 
 namespace {
+
+// The text of the page the embedded browser shows now.
+QString pageText(QWebEngineView* view)
+{
+    QString text;
+    bool done = false;
+    view->page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    QDeadlineTimer deadline(5000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return text;
+}
 
 // Lets events run until done() holds or the time is up; true when it held.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000)
@@ -145,6 +163,25 @@ TEST_F(WindowFlowTest, ANewcomerRegistersSignsInAndRunsWork)
         << child<QLineEdit>(work, "PBar")->text().toStdString();
     EXPECT_EQ(child<QLabel>(work, "Zhuangtai")->text(), QStringLiteral("正常"));
     EXPECT_EQ(m_server.count(Endpoint::Search), 1u);
+
+    // The keyword tab shows the service's keyword page in the browser; when
+    // the panel session is gone, the browser signs in again by itself.
+    auto* tabs = child<QTabBar>(work, "tbsOptions");
+    auto* browser = child<QWebEngineView>(work, "WebInternet");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_TRUE(waitUntil([&] { return pageText(browser).contains(QStringLiteral("torvane")); }))
+        << pageText(browser).toStdString();
+    EXPECT_GT(browser->x(), 0);
+    EXPECT_LT(browser->x(), work->width());
+    m_server.expireSessions();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_TRUE(waitUntil([&] { return m_server.count(Endpoint::PanelLogin) == 2; }));
+    EXPECT_TRUE(waitUntil([&] {
+        const QString text = pageText(browser);
+        return text.contains(QStringLiteral("关键词管理")) && text.contains(QStringLiteral("torvane"));
+    })) << pageText(browser).toStdString();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_GT(browser->x(), work->width()) << "the browser still covers the work page";
 
     // A confirmed close ends the program.
     m_dialogs.setNextAnswer(platform::Dialogs::Answer::Yes);
