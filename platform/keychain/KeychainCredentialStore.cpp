@@ -17,14 +17,18 @@ template <typename OnFinished>
 void run(QKeychain::Job* job, std::chrono::milliseconds timeLimit, OnFinished onFinished)
 {
     QEventLoop loop;
+    bool finished = false;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
+        finished = true;
         onFinished(*done);
         loop.quit();
     });
     QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
     job->setAutoDelete(true);
     job->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // A job that finished inside start() has nothing left to wait for.
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
