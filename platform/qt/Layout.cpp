@@ -2,7 +2,9 @@
 
 #include "platform/Twips.h"
 
+#include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -38,6 +40,32 @@ void sizeAndCentre(QWidget* window, QSize outerTwips)
     const QSize screenTwips(twips::fromPixels(area.width(), dpi), twips::fromPixels(area.height(), dpi));
     const QPoint origin = twips::centredOrigin(screenTwips, outerTwips);
     window->move(area.topLeft() + twips::point(origin.x(), origin.y(), dpi));
+}
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();
+    moveTo(label, left, top);
+    return label;
+}
+
+QFrame* addLine(QWidget* parent, const QString& name, QColor colour, int x1, int y1, int x2, int y2)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    const double dpi = logicalDpi(line);
+    const QPoint from = twips::point(x1, y1, dpi);
+    line->setGeometry(QRect(from, QSize(x1 == x2 ? 1 : twips::toPixels(x2 - x1, dpi),
+                                        y1 == y2 ? 1 : twips::toPixels(y2 - y1, dpi))));
+    return line;
 }
 
 QFont simSun(double points, bool bold)

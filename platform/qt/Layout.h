@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
+class QFrame;
+class QLabel;
 class QWidget;
 
 // Placing widgets by twips on the screen's logical DPI, and the design fonts.
@@ -23,6 +26,12 @@ void moveTo(QWidget* widget, int left, int top);
 // Gives a top-level window its designed outer size (twips) and centres it on
 // its screen.
 void sizeAndCentre(QWidget* window, QSize outerTwips);
+
+// A label named name at Left, Top (twips) that sizes itself to its plain text.
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top);
+
+// A 1-pixel line in colour from (x1, y1) to (x2, y2) in twips, horizontal or vertical.
+QFrame* addLine(QWidget* parent, const QString& name, QColor colour, int x1, int y1, int x2, int y2);
 
 // SimSun ("宋体") at the given size when the platform has it, otherwise a CJK
 // font that renders the same text (WenQuanYi Micro Hei, Noto Sans CJK).

@@ -1,6 +1,6 @@
 #include "tests/settings/RememberedAccountCases.h"
 
-#include "tests/platform/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QElapsedTimer>
 #include <QFile>

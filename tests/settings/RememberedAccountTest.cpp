@@ -1,7 +1,7 @@
 #include "settings/RememberedAccount.h"
 
 #include "settings/SettingsFile.h"
-#include "tests/platform/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/settings/RememberedAccountCases.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "settings/Scramble.h"
 
 #include "platform/CodePage.h"
-#include "tests/platform/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

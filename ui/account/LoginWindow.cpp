@@ -20,6 +20,8 @@ namespace torvane::ui::account {
 
 namespace {
 
+using platform::layout::addLabel;
+using platform::layout::addLine;
 using platform::layout::place;
 
 constexpr int BannerWidth = 327;
@@ -60,39 +62,6 @@ QPixmap BannerPicture(qreal devicePixelRatio)
     return picture;
 }
 
-// A silver line between two points in twips, horizontal or vertical.
-void AddLine(QWidget* window, const QString& name, int x1, int y1, int x2, int y2)
-{
-    auto* line = new QFrame(window);
-    line->setObjectName(name);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QColor(192, 192, 192));
-    line->setPalette(palette);
-    constexpr int OnePixel = 15;
-    place(line, x1, y1, x1 == x2 ? OnePixel : x2 - x1, y1 == y2 ? OnePixel : y2 - y1);
-}
-
-// A label at left, top that sizes itself to its text.
-QLabel* AddLabel(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
-                 int height)
-{
-    auto* label = new QLabel(text, window);
-    label->setObjectName(name);
-    place(label, left, top, width, height);
-    label->adjustSize();
-    return label;
-}
-
-QLineEdit* AddBox(QWidget* window, const QString& name, int left, int top, int width, int height)
-{
-    auto* box = new QLineEdit(window);
-    box->setObjectName(name);
-    place(box, left, top, width, height);
-    return box;
-}
-
 } // namespace
 
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
@@ -109,8 +78,8 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     banner->setPixmap(BannerPicture(devicePixelRatioF()));
     banner->setGeometry(0, 0, BannerWidth, BannerHeight);
 
-    AddLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200, 720, 180);
-    AddLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680, 720, 180);
+    addLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200);
+    addLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680);
 
     // Created in tab order: the account box first, then the password box.
     m_UnameInput = AddBox(this, QStringLiteral("UnameInput"), 1800, 1170, 1875, 300);
@@ -149,9 +118,10 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     platform::layout::moveTo(m_StateLab, 1680, 2700);
     m_StateLab->adjustSize();
 
-    AddLine(this, QStringLiteral("Line1"), 360, 840, 4440, 840);
-    AddLine(this, QStringLiteral("Line2"), 600, 360, 600, 2880);
-    AddLine(this, QStringLiteral("Line3"), 4200, 360, 4200, 2880);
+    const QColor silver(192, 192, 192);
+    addLine(this, QStringLiteral("Line1"), silver, 360, 840, 4440, 840);
+    addLine(this, QStringLiteral("Line2"), silver, 600, 360, 600, 2880);
+    addLine(this, QStringLiteral("Line3"), silver, 4200, 360, 4200, 2880);
     banner->raise(); // the side lines run up behind it
 
     setTabOrder(m_UnameInput, m_UpassInput);

@@ -19,20 +19,9 @@ using platform::layout::place;
 constexpr std::chrono::milliseconds RegInetTimeout(60000);
 
 // One of the `ULab` labels (the index is part of its name), sized to its caption.
-void AddULab(QWidget* frame, int index, const QString& caption, int left, int top, int width, int height)
+void AddULab(QWidget* frame, int index, const QString& caption, int left, int top)
 {
-    auto* label = new QLabel(caption, frame);
-    label->setObjectName(QStringLiteral("ULab%1").arg(index));
-    place(label, left, top, width, height);
-    label->adjustSize();
-}
-
-QLineEdit* AddBox(QWidget* frame, const QString& name, int left, int top, int width, int height)
-{
-    auto* box = new QLineEdit(frame);
-    box->setObjectName(name);
-    place(box, left, top, width, height);
-    return box;
+    platform::layout::addLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
 }
 
 } // namespace
@@ -59,40 +48,40 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     place(frame, 60, 360, 4575, 3375);
 
     // Created in tab order; the labels take no focus.
-    AddULab(frame, 0, QStringLiteral("用户名："), 250, 400, 720, 180);
+    AddULab(frame, 0, QStringLiteral("用户名："), 250, 400);
     m_URegName = AddBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
     m_URegName->setMaxLength(12);
     m_URegName->setToolTip(QStringLiteral("6-12位数字字母组合"));
     SwitchInputMethodOff(m_URegName);
-    AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400, 1710, 180);
+    AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400);
 
-    AddULab(frame, 1, QStringLiteral("密　码："), 250, 820, 720, 180);
+    AddULab(frame, 1, QStringLiteral("密　码："), 250, 820);
     m_URegPass = AddBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
     m_URegPass->setEchoMode(QLineEdit::Password);
     m_URegPass->setMaxLength(12);
     SwitchInputMethodOff(m_URegPass);
-    AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820, 810, 180);
+    AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820);
 
-    AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210, 900, 180);
+    AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210);
     m_UCfgPass = AddBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
     m_UCfgPass->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UCfgPass);
-    AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210, 810, 180);
+    AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210);
 
     m_WebDomain = AddBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
     m_WebDomain->setMaxLength(50);
     SwitchInputMethodOff(m_WebDomain);
     m_WebDomain->hide();
 
-    AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680, 900, 180);
+    AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680);
     m_UEmail = AddBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
     m_UEmail->setMaxLength(50);
-    AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680, 1710, 180);
+    AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680);
 
-    AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120, 450, 180);
+    AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120);
     m_UQQ = AddBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
 
-    AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530, 720, 180);
+    AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530);
     m_CfgCode = AddBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
     SwitchInputMethodOff(m_CfgCode);
 

@@ -27,6 +27,8 @@ namespace torvane::ui::work {
 
 namespace {
 
+using platform::layout::addLabel;
+using platform::layout::addLine;
 using platform::layout::moveTo;
 using platform::layout::place;
 
@@ -35,6 +37,7 @@ constexpr int PageTop = 520;
 constexpr int PageShownLeft = 210;
 constexpr int PageHiddenLeft = -20000;
 constexpr int MiddleButtonUp = 520; // WM_MBUTTONUP
+const QColor Grey(128, 128, 128);
 
 struct TabSpec {
     const char16_t* caption;
@@ -72,31 +75,6 @@ protected:
         QTabBar::paintEvent(event);
     }
 };
-
-// A 1-pixel horizontal rule from x1 to x2 at y (twips), in colour.
-QWidget* makeRule(QWidget* parent, const QString& name, QColor colour, int x1, int x2, int y)
-{
-    auto* rule = new QWidget(parent);
-    rule->setObjectName(name);
-    rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, colour);
-    rule->setPalette(palette);
-    const double dpi = platform::layout::logicalDpi(rule);
-    rule->setGeometry(QRect(platform::twips::point(x1, y, dpi), QSize(platform::twips::toPixels(x2 - x1, dpi), 1)));
-    return rule;
-}
-
-// A label that sizes itself to its text, at Left, Top (twips).
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->adjustSize();
-    moveTo(label, left, top);
-    return label;
-}
 
 QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture, int left, int top, int width,
                     int height)
@@ -199,22 +177,19 @@ void WorkWindow::createControls()
 void WorkWindow::createWorkPage(QWidget* page)
 {
     // Created from the bottom of the stacking order up.
-    makeLabel(page, {}, QStringLiteral("状态："), 1575, 5115);
-    m_Zhuangtai = makeLabel(page, QStringLiteral("Zhuangtai"), QStringLiteral("-"), 2160, 5160);
-    makeRule(page, QStringLiteral("Line23"), QColor(128, 128, 128), 1560, 3960, 5430);
-    makeLabel(page, {}, QStringLiteral("帐号："), 1560, 4605);
-    makeRule(page, QStringLiteral("Line4"), QColor(128, 128, 128), 1560, 3960, 4965);
+    addLabel(page, {}, QStringLiteral("状态："), 1575, 5115);
+    m_Zhuangtai = addLabel(page, QStringLiteral("Zhuangtai"), QStringLiteral("-"), 2160, 5160);
+    addLine(page, QStringLiteral("Line23"), Grey, 1560, 5430, 3960, 5430);
+    addLabel(page, {}, QStringLiteral("帐号："), 1560, 4605);
+    addLine(page, QStringLiteral("Line4"), Grey, 1560, 4965, 3960, 4965);
 
-    m_HSeoname = new QLabel(QStringLiteral("-"), page);
-    m_HSeoname->setObjectName(QStringLiteral("HSeoname"));
-    m_HSeoname->setTextFormat(Qt::PlainText);
+    m_HSeoname = addLabel(page, QStringLiteral("HSeoname"), QStringLiteral("-"), 2160, 4605);
     m_HSeoname->setFont(platform::layout::simSun(9, true));
     m_HSeoname->adjustSize();
-    moveTo(m_HSeoname, 2160, 4605);
 
     // An etched rule across the page: grey with light grey beneath.
-    makeRule(page, QStringLiteral("Line2"), QColor(128, 128, 128), 0, 12120, 2760);
-    makeRule(page, QStringLiteral("Line3"), QColor(224, 224, 224), 0, 12120, 2770);
+    addLine(page, QStringLiteral("Line2"), Grey, 0, 2760, 12120, 2760);
+    addLine(page, QStringLiteral("Line3"), QColor(224, 224, 224), 0, 2770, 12120, 2770);
 
     makePicture(page, QStringLiteral("Image1"), artwork::workPicture(), 7920, 4440, 2055, 1695);
 
@@ -249,7 +224,7 @@ void WorkWindow::createBottomBar()
 {
     makePicture(this, QStringLiteral("SeoBottom0"), artwork::versionBadge(), 6720, 8280, 240, 240);
     makePicture(this, QStringLiteral("SeoBottom1"), artwork::siteBadge(), 10125, 8280, 240, 240);
-    m_Dangqiangbanben = makeLabel(this, QStringLiteral("Dangqiangbanben"), {}, 7050, 8280);
+    m_Dangqiangbanben = addLabel(this, QStringLiteral("Dangqiangbanben"), {}, 7050, 8280);
 
     m_HyperLink11 = new platform::HyperLinkLabel(QStringLiteral("Torvane官方网站"), this);
     m_HyperLink11->setObjectName(QStringLiteral("HyperLink11"));
@@ -314,6 +289,9 @@ void WorkWindow::enablePage(int page)
 
 void WorkWindow::setPBarText(const QString& text)
 {
+    // The progress ticker writes the same status ten times a second.
+    if (m_PBar->text() == text)
+        return;
     m_PBar->setText(text);
     m_PBar->setCursorPosition(0); // show the beginning of a long text
 }

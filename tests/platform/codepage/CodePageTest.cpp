@@ -1,6 +1,6 @@
 #include "platform/CodePage.h"
 
-#include "tests/platform/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

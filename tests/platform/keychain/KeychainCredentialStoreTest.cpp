@@ -2,7 +2,7 @@
 // keyring that cannot be reached fails these tests.
 #include "platform/keychain/KeychainCredentialStore.h"
 
-#include "tests/platform/QStringPrinter.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@
 #include "service/Session.h"
 #include "ui/work/PanelTabs.h"
 
+#include "tests/support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -25,10 +27,6 @@
 #include <vector>
 
 // Failure messages show texts as text.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 using namespace torvane;
 using devserver::DevServer;

@@ -3,6 +3,8 @@
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/VirtualClock.h"
 
+#include "tests/support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -11,10 +13,6 @@
 #include <string>
 
 // Failure messages show texts as text.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 using namespace torvane;
 using torvane::testing::FakeBrowser;

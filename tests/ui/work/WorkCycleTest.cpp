@@ -4,6 +4,8 @@
 #include "service/Session.h"
 #include "tests/support/VirtualClock.h"
 
+#include "tests/support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -14,10 +16,6 @@
 #include <stdexcept>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace torvane::ui::work {
 inline void PrintTo(const Rgb& c, std::ostream* os)

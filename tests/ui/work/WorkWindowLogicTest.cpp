@@ -3,16 +3,14 @@
 #include "ui/work/CloseRequest.h"
 #include "ui/work/TrayEvent.h"
 
+#include "tests/support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 #include <stdexcept>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "ui/work/TrayEvent.h"
 #include "ui/work/WorkCycle.h"
 
+#include "tests/support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,10 +29,6 @@
 
 #include <memory>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
