@@ -1,4 +1,5 @@
 #include "app/StartupGuard.h"
+#include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
 #include "platform/qt/QtDialogs.h"
 #include "service/Endpoints.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     // The windows end the program themselves: hiding the login window or
     // hiding the work window to the notification area must not.
     QApplication::setQuitOnLastWindowClosed(false);
+    app::LoadToolkitTranslations(app::ToolkitTranslationsFolder());
 
     platform::QtDialogs dialogs;
 
