@@ -7,8 +7,8 @@ namespace torvane::cli {
 namespace {
 
 constexpr int BarCells = 20;
-// Carriage return, then erase to the end of the line.
-constexpr char RedrawLine[] = "\r\x1b[K";
+// Back to the start of the line, and erase it.
+constexpr char EraseLine[] = "\r\x1b[K";
 
 } // namespace
 
@@ -23,41 +23,34 @@ void ConsoleStatus::show(const QString& text)
     if (m_closed)
         return;
     m_last = text;
-    const QByteArray line =
-        m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "  " + text.toUtf8();
-    if (!m_terminal) {
-        m_write(line + '\n');
-        return;
-    }
-    // The previous line keeps its text and loses its bar.
-    if (m_lineOpen)
-        redraw("\n");
-    m_line = line;
-    m_lineOpen = true;
-    redraw({});
+    eraseBar();
+    m_write(m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "  " + text.toUtf8() + '\n');
 }
 
 void ConsoleStatus::progress(int value, int maximum)
 {
-    if (m_closed || !m_terminal || !m_lineOpen || maximum <= 0)
+    if (m_closed || !m_terminal || maximum <= 0)
         return;
     const int filled = std::clamp(value, 0, maximum) * BarCells / maximum;
-    redraw("  [" + QByteArray(filled, '#') + QByteArray(BarCells - filled, '.') + ']');
+    const QByteArray bar = '[' + QByteArray(filled, '#') + QByteArray(BarCells - filled, '.') + ']';
+    if (bar == m_bar)
+        return;
+    m_bar = bar;
+    m_write(EraseLine + bar);
 }
 
 void ConsoleStatus::close()
 {
-    if (m_closed)
-        return;
-    if (m_lineOpen)
-        redraw("\n");
-    m_lineOpen = false;
+    eraseBar();
     m_closed = true;
 }
 
-void ConsoleStatus::redraw(const QByteArray& tail)
+void ConsoleStatus::eraseBar()
 {
-    m_write(RedrawLine + m_line + tail);
+    if (m_bar.isEmpty())
+        return;
+    m_bar.clear();
+    m_write(EraseLine);
 }
 
 } // namespace torvane::cli

@@ -9,10 +9,10 @@
 
 namespace torvane::cli {
 
-// The status lines of the run without windows, each with the local time:
-// "2026-12-16 09:41:07  正在提交数据...". Plain lines, one per status, when
-// the output is a pipe or a journal; on a terminal the current line also
-// carries a progress bar that is redrawn in place.
+// The status lines of the run without windows, one per status, each with the
+// local time: "2026-12-16 09:41:07  正在提交数据...". On a terminal a short
+// progress bar sits on the line below the last status and is redrawn in
+// place; in a pipe or a journal there are only the plain lines.
 class ConsoleStatus {
 public:
     // write takes UTF-8 bytes and passes them on at once (unbuffered).
@@ -20,25 +20,23 @@ public:
 
     // Prints text as a new status line.
     void show(const QString& text);
-    // Terminal only: redraws the current line with a bar for value of maximum.
+    // Terminal only: draws the bar for value of maximum (when it changed).
     void progress(int value, int maximum);
-    // Ends the output: a line drawn in place is finished with a line end;
-    // later calls print nothing.
+    // Ends the output: the bar is erased; later calls print nothing.
     void close();
 
     // The status printed last; empty before the first.
     const QString& last() const { return m_last; }
 
 private:
-    void redraw(const QByteArray& tail);
+    void eraseBar();
 
     std::function<void(const QByteArray&)> m_write;
     const platform::Clock& m_clock;
     bool m_terminal;
     bool m_closed = false;
     QString m_last;
-    QByteArray m_line;     // the current line as printed, time stamp included
-    bool m_lineOpen = false; // terminal: the current line has no line end yet
+    QByteArray m_bar; // the bar on show, empty when none is
 };
 
 } // namespace torvane::cli

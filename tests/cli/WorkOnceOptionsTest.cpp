@@ -106,7 +106,7 @@ TEST(WorkOnceOptionsTest, TheSwitchIsFoundAnywhereAfterTheProgramName)
     EXPECT_FALSE(cli::IsWorkOnceCommand(1, nameOnly));
 }
 
-TEST(ConsoleStatusTest, PlainLinesInAPipeAndOneRedrawnLineOnATerminal)
+TEST(ConsoleStatusTest, PlainLinesInAPipeAndABarRedrawnBelowThemOnATerminal)
 {
     for (const bool terminal : {false, true}) {
         SCOPED_TRACE(terminal ? "terminal" : "pipe");
@@ -115,20 +115,23 @@ TEST(ConsoleStatusTest, PlainLinesInAPipeAndOneRedrawnLineOnATerminal)
         cli::ConsoleStatus status([&](const QByteArray& bytes) { out += bytes; }, clock, terminal);
         status.show(QStringLiteral("准备中"));
         status.progress(50, 100);
+        status.progress(51, 100); // the same bar
         clock.advance(1000);
         status.show(QStringLiteral("成功！"));
+        status.progress(0, 100);
         status.close();
         status.show(QStringLiteral("after the end"));
+        status.progress(100, 100);
 
         if (!terminal) {
             EXPECT_EQ(out, QByteArray("2026-12-16 10:00:00  准备中\n2026-12-16 10:00:01  成功！\n"));
         } else {
-            // Every write redraws the current line; the bar goes when the line is done.
-            EXPECT_EQ(out, QByteArray("\r\x1b[K2026-12-16 10:00:00  准备中"
-                                      "\r\x1b[K2026-12-16 10:00:00  准备中  [##########..........]"
-                                      "\r\x1b[K2026-12-16 10:00:00  准备中\n"
-                                      "\r\x1b[K2026-12-16 10:00:01  成功！"
-                                      "\r\x1b[K2026-12-16 10:00:01  成功！\n"));
+            // The bar goes before the next line and at the end.
+            EXPECT_EQ(out, QByteArray("2026-12-16 10:00:00  准备中\n"
+                                      "\r\x1b[K[##########..........]"
+                                      "\r\x1b[K2026-12-16 10:00:01  成功！\n"
+                                      "\r\x1b[K[....................]"
+                                      "\r\x1b[K"));
         }
         EXPECT_EQ(status.last(), QStringLiteral("成功！"));
     }
