@@ -85,7 +85,8 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
 
     // A window and a timer never work the same account at once.
     if (anotherCopyRunning())
-        return fault(ExitCode::AnotherCopy, QStringLiteral("another copy of Torvane is running; no work run was started"));
+        return fault(ExitCode::AnotherCopy,
+                     QStringLiteral("another copy of Torvane is running; no work run was started"));
 
     std::function<settings::RememberedAccount()> account;
     platform::IniProfileFile ini;
@@ -109,7 +110,8 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     platform::QtTimer timer1, workTimer, proTimer, tijiaoTimer, timeLimit;
     platform::CurlFetch userInet(UserInetTimeout), workInets(WorkInetsTimeout), workInet(WorkInetTimeout);
     platform::QtEventPump events;
-    const WorkOnceSeams seams{timer1, userInet, workTimer, proTimer, tijiaoTimer, workInets, workInet, timeLimit, events};
+    const WorkOnceSeams seams{timer1, userInet, workTimer, proTimer, tijiaoTimer,
+                              workInets, workInet, timeLimit, events};
 
     ConsoleStatus status(&writeOut, clock, isatty(STDOUT_FILENO) == 1);
     WorkOnce run(seams, catalogue, status, std::move(account), options->timeLimit,

@@ -161,7 +161,8 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
         {"nothing remembered", {}, {}, {}, 3, {}, "no remembered account or password"},
         {"nothing on standard input", {}, {"--account", "demo01", "--password-stdin"}, {}, 3, {},
          "no password on standard input"},
-        {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {}, "never taken from the command line"},
+        {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {},
+         "never taken from the command line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -192,9 +192,10 @@ TEST(WorkOnceTest, AStalledPollIsRestartedByTheWatchdogAndTheRunSucceeds)
     r.clock.advance(120'000);
 
     ASSERT_EQ(r.outcomes, std::vector{WorkOnceOutcome::Success});
-    ASSERT_EQ(r.pollTimes.size(), 2u);
-    // 600 idle progress ticks (60 s) after the stalled poll, then the 6 s wait.
-    EXPECT_NEAR(double(r.pollTimes[1] - r.pollTimes[0]), 66'200.0, 100.0);
+    // The stalled poll runs from 6.2 s to 6.4 s; the progress tick that fell
+    // due meanwhile comes late at 6.4 s and is the first of 600 idle ticks, the
+    // last at 66.3 s; the next poll comes 6 s after it.
+    EXPECT_EQ(r.pollTimes, (std::vector<std::int64_t>{6'200, 72'300}));
     const QStringList lines = r.lines();
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines.contains(at("10:00:06", Malformed))) << lines.join(u'\n').toStdString();
