@@ -115,7 +115,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
 
     ConsoleStatus status(&writeOut, clock, isatty(STDOUT_FILENO) == 1);
     WorkOnce run(seams, catalogue, status, std::move(account), options->timeLimit,
-                 [](WorkOnceOutcome outcome) { QCoreApplication::exit(static_cast<int>(ExitCodeOf(outcome))); });
+                 [](WorkOnceOutcome) { QCoreApplication::exit(); });
     run.begin();
     if (!run.outcome())
         QCoreApplication::exec();
