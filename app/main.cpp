@@ -1,6 +1,8 @@
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
+#include "cli/RunWorkOnce.h"
+#include "cli/WorkOnceOptions.h"
 #include "platform/qt/QtDialogs.h"
 #include "service/Endpoints.h"
 #include "ui/work/Artwork.h"
@@ -8,12 +10,23 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using namespace torvane;
 
 int main(int argc, char** argv)
 {
+    // The work run without windows needs no display: it is decided before
+    // anything of the windows' toolkit or the browser engine starts.
+    if (cli::IsWorkOnceCommand(argc, argv)) {
+        std::unique_ptr<app::InstanceLock> instanceLock;
+        return cli::RunWorkOnce(argc, argv, [&] {
+            instanceLock = std::make_unique<app::InstanceLock>();
+            return instanceLock->previousInstanceRunning();
+        });
+    }
+
     // The embedded browser's engine will not start as root with its sandbox
     // on; a normal user keeps the sandbox.
     if (geteuid() == 0)

@@ -1,0 +1,93 @@
+#include "cli/PasswordInput.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace torvane::cli {
+
+namespace {
+
+// Turns the terminal's echo off for as long as it lives.
+class EchoOff {
+public:
+    explicit EchoOff(int fd) : m_fd(fd)
+    {
+        if (tcgetattr(m_fd, &m_saved) != 0)
+            return;
+        termios quiet = m_saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        m_active = tcsetattr(m_fd, TCSAFLUSH, &quiet) == 0;
+    }
+    ~EchoOff()
+    {
+        if (m_active)
+            tcsetattr(m_fd, TCSAFLUSH, &m_saved);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    int m_fd;
+    termios m_saved{};
+    bool m_active = false;
+};
+
+// A password longer than this is no password.
+constexpr qsizetype LongestLine = 4096;
+
+} // namespace
+
+std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
+{
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    std::optional<EchoOff> echoOff;
+    if (terminal) {
+        std::fputs("Password: ", stderr);
+        std::fflush(stderr);
+        echoOff.emplace(STDIN_FILENO);
+    }
+
+    QByteArray line;
+    bool complete = false;
+    QDeadlineTimer deadline(timeLimit);
+    while (!complete && line.size() <= LongestLine) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&in, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break; // the time is up, or the input cannot be waited for
+        char byte = 0;
+        const ssize_t n = read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        if (n == 0) { // end of input: a last line without its line end counts
+            complete = !line.isEmpty();
+            break;
+        }
+        if (byte == '\n')
+            complete = true;
+        else
+            line.append(byte);
+    }
+    if (terminal) {
+        std::fputs("\n", stderr);
+        std::fflush(stderr);
+    }
+    if (!complete || line.size() > LongestLine)
+        return std::nullopt;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+} // namespace torvane::cli

@@ -1,0 +1,129 @@
+#include "cli/RunWorkOnce.h"
+
+#include "cli/ConsoleStatus.h"
+#include "cli/PasswordInput.h"
+#include "cli/WorkOnce.h"
+#include "cli/WorkOnceOptions.h"
+#include "platform/Dialogs.h"
+#include "platform/curl/CurlFetch.h"
+#include "platform/ini/IniProfileFile.h"
+#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtTimer.h"
+#include "platform/qt/SystemClock.h"
+#include "service/Catalogue.h"
+#include "service/Endpoints.h"
+#include "settings/RememberedAccount.h"
+#include "settings/SettingsFile.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace torvane::cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The fetches' time-outs, as the windows have them.
+constexpr std::chrono::milliseconds UserInetTimeout = 60s;
+constexpr std::chrono::milliseconds WorkInetsTimeout = 60s;
+constexpr std::chrono::milliseconds WorkInetTimeout = 30s;
+
+int fault(ExitCode code, const QString& message)
+{
+    std::fprintf(stderr, "torvane: %s\n", message.toUtf8().constData());
+    return static_cast<int>(code);
+}
+
+void writeOut(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chrono::milliseconds limit)
+{
+    switch (outcome) {
+    case WorkOnceOutcome::Success:
+        return {};
+    case WorkOnceOutcome::NoAccount:
+        return QStringLiteral("no remembered account or password: sign in once in the login window with "
+                              "\"记住用户信息\" checked, or give --account NAME --password-stdin");
+    case WorkOnceOutcome::VersionFailed:
+        return QStringLiteral("the version check did not pass: ") + lastStatus;
+    case WorkOnceOutcome::LoginRefused:
+        return QStringLiteral("the login was not accepted: ") + lastStatus;
+    case WorkOnceOutcome::TimedOut:
+        return QStringLiteral("no success within %1; last status: %2").arg(FormatDuration(limit), lastStatus);
+    }
+    return {};
+}
+
+} // namespace
+
+int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyRunning)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(platform::ApplicationTitle);
+
+    QString error;
+    const auto options = ParseWorkOnceOptions(QCoreApplication::arguments().mid(1), &error);
+    if (!options)
+        return fault(ExitCode::Usage, error + QStringLiteral(" (see torvane --work-once --help)"));
+    if (options->help) {
+        writeOut(WorkOnceHelp().toUtf8());
+        return static_cast<int>(ExitCode::Success);
+    }
+
+    const auto endpoints = service::LoadEndpoints(&error);
+    if (!endpoints)
+        return fault(ExitCode::Usage, error);
+
+    // A window and a timer never work the same account at once.
+    if (anotherCopyRunning())
+        return fault(ExitCode::AnotherCopy,
+                     QStringLiteral("another copy of Torvane is running; no work run was started"));
+
+    std::function<settings::RememberedAccount()> account;
+    platform::IniProfileFile ini;
+    platform::KeychainCredentialStore credentials;
+    const settings::SettingsAccess access{ini, credentials, &settings::SettingsFilePath};
+    if (options->passwordFromStdin) {
+        const auto password = ReadPasswordLine(options->timeLimit);
+        if (!password)
+            return fault(ExitCode::NoAccount, QStringLiteral("no password on standard input within %1")
+                                                  .arg(FormatDuration(options->timeLimit)));
+        account = [name = options->account, password = *password] {
+            return settings::RememberedAccount{name, password, 0};
+        };
+    } else {
+        // Read exactly as the login window reads it when it loads.
+        account = [&access] { return settings::LoadRememberedAccount(access); };
+    }
+
+    platform::SystemClock clock;
+    const service::Catalogue catalogue(endpoints->serviceRoot, endpoints->searchRoot, clock);
+    platform::QtTimer timer1, workTimer, proTimer, tijiaoTimer, timeLimit;
+    platform::CurlFetch userInet(UserInetTimeout), workInets(WorkInetsTimeout), workInet(WorkInetTimeout);
+    platform::QtEventPump events;
+    const WorkOnceSeams seams{timer1, userInet, workTimer, proTimer, tijiaoTimer,
+                              workInets, workInet, timeLimit, events};
+
+    ConsoleStatus status(&writeOut, clock, isatty(STDOUT_FILENO) == 1);
+    WorkOnce run(seams, catalogue, status, std::move(account), options->timeLimit,
+                 [](WorkOnceOutcome) { QCoreApplication::exit(); });
+    run.begin();
+    if (!run.outcome())
+        QCoreApplication::exec();
+
+    const WorkOnceOutcome outcome = run.outcome().value_or(WorkOnceOutcome::TimedOut);
+    if (outcome == WorkOnceOutcome::Success)
+        return static_cast<int>(ExitCode::Success);
+    return fault(ExitCodeOf(outcome), faultText(outcome, status.last(), options->timeLimit));
+}
+
+} // namespace torvane::cli

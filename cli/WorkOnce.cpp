@@ -1,0 +1,86 @@
+#include "cli/WorkOnce.h"
+
+namespace torvane::cli {
+
+ExitCode ExitCodeOf(WorkOnceOutcome outcome)
+{
+    switch (outcome) {
+    case WorkOnceOutcome::Success: return ExitCode::Success;
+    case WorkOnceOutcome::NoAccount: return ExitCode::NoAccount;
+    case WorkOnceOutcome::VersionFailed: return ExitCode::VersionFailed;
+    case WorkOnceOutcome::LoginRefused: return ExitCode::LoginRefused;
+    case WorkOnceOutcome::TimedOut: return ExitCode::TimedOut;
+    }
+    return ExitCode::TimedOut;
+}
+
+namespace {
+
+ui::account::LoginHooks hooksFor(std::function<settings::RememberedAccount()> account, bool& signedIn)
+{
+    ui::account::LoginHooks hooks;
+    hooks.loadRememberedAccount = std::move(account);
+    // The run signs in with what it was given and leaves the remembered
+    // account to the login window.
+    hooks.saveRememberedAccount = [](const QString&, const QString&) {};
+    hooks.forgetRememberedAccount = [] {};
+    hooks.onSignedIn = [&signedIn] { signedIn = true; };
+    return hooks;
+}
+
+} // namespace
+
+WorkOnce::WorkOnce(const WorkOnceSeams& seams, const service::Catalogue& catalogue, ConsoleStatus& status,
+                   std::function<settings::RememberedAccount()> account, std::chrono::milliseconds timeLimit,
+                   std::function<void(WorkOnceOutcome)> finished)
+    : m_catalogue(catalogue),
+      m_status(status),
+      m_timeLimit(seams.timeLimit),
+      m_limit(timeLimit),
+      m_finished(std::move(finished)),
+      m_userInet(seams.userInet),
+      m_loginView(status),
+      m_workPage(status, [this] { finish(WorkOnceOutcome::Success); }),
+      m_login(m_loginView, seams.timer1, m_userInet, seams.events, catalogue, m_session,
+              hooksFor(std::move(account), m_signedIn)),
+      m_cycle(m_workPage, seams.workTimer, seams.proTimer, seams.tijiaoTimer, seams.workInets, seams.workInet,
+              seams.events, catalogue, m_session)
+{
+    m_timeLimit.setOnTick([this] { finish(WorkOnceOutcome::TimedOut); });
+}
+
+void WorkOnce::begin()
+{
+    m_timeLimit.setInterval(static_cast<int>(m_limit.count()));
+    m_timeLimit.setEnabled(true);
+
+    // The credential store may let a tick of the time limit run while it waits.
+    m_login.load();
+    if (m_outcome)
+        return;
+    m_login.dengluClicked();
+    if (m_outcome)
+        return;
+
+    if (m_signedIn)
+        m_cycle.start();
+    else if (m_loginView.missingAccountOrPassword())
+        finish(WorkOnceOutcome::NoAccount);
+    else if (m_loginView.loginDisabled() || m_userInet.lastUrl() == m_catalogue.versionRequest())
+        finish(WorkOnceOutcome::VersionFailed);
+    else
+        finish(WorkOnceOutcome::LoginRefused);
+}
+
+void WorkOnce::finish(WorkOnceOutcome outcome)
+{
+    if (m_outcome)
+        return;
+    m_outcome = outcome;
+    m_timeLimit.setInterval(0);
+    m_status.close();
+    if (m_finished)
+        m_finished(outcome);
+}
+
+} // namespace torvane::cli

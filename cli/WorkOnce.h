@@ -1,0 +1,105 @@
+#pragma once
+
+#include "cli/ConsoleStatus.h"
+#include "cli/ConsoleViews.h"
+#include "cli/WorkOnceOptions.h"
+#include "platform/EventPump.h"
+#include "platform/HttpFetch.h"
+#include "platform/Timer.h"
+#include "service/Catalogue.h"
+#include "service/Session.h"
+#include "settings/RememberedAccount.h"
+#include "ui/account/LoginAttempt.h"
+#include "ui/work/WorkCycle.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace torvane::cli {
+
+// What the run without windows takes from the platform: the login window's
+// `Timer1` and `UserInet`, the work page's three timers and two fetches, a
+// timer for the time limit, and the event pump.
+struct WorkOnceSeams {
+    platform::Timer& timer1;
+    platform::HttpFetch& userInet;
+    platform::Timer& workTimer;
+    platform::Timer& proTimer;
+    platform::Timer& tijiaoTimer;
+    platform::HttpFetch& workInets;
+    platform::HttpFetch& workInet;
+    platform::Timer& timeLimit;
+    platform::EventPump& events;
+};
+
+enum class WorkOnceOutcome {
+    Success,       // the work run showed the success text
+    NoAccount,     // the account or the password is empty
+    VersionFailed, // no version, or this client is outdated
+    LoginRefused,  // any login reply but "3"
+    TimedOut,      // no success within the time limit
+};
+
+ExitCode ExitCodeOf(WorkOnceOutcome outcome);
+
+// One sign-in and one work run without windows, on the login window's and
+// the work cycle's own logic (`LoginAttempt`, `WorkCycle`) through console
+// views: the load, one click on "登 陆", and after a successful login one
+// click on "开 始"; the run ends with the success text. Nothing but the
+// status lines is shown, and the remembered account is never changed.
+class WorkOnce {
+public:
+    // account: the account and password to sign in with, asked once by the
+    // login window's load (LoadRememberedAccount, or the command line's).
+    // finished runs once, with the outcome; nothing is printed after it.
+    WorkOnce(const WorkOnceSeams& seams, const service::Catalogue& catalogue, ConsoleStatus& status,
+             std::function<settings::RememberedAccount()> account, std::chrono::milliseconds timeLimit,
+             std::function<void(WorkOnceOutcome)> finished);
+    WorkOnce(const WorkOnce&) = delete;
+    WorkOnce& operator=(const WorkOnce&) = delete;
+
+    // Arms the time limit and runs the login attempt; after a successful
+    // login the work run goes on in the timers' ticks. Returns when the
+    // attempt is over: with the outcome set unless the work run goes on.
+    void begin();
+
+    std::optional<WorkOnceOutcome> outcome() const { return m_outcome; }
+
+private:
+    // UserInet, remembering the request it sent last.
+    class RecordingFetch final : public platform::HttpFetch {
+    public:
+        explicit RecordingFetch(platform::HttpFetch& fetch) : m_fetch(fetch) {}
+        QString openUrl(const QString& url) override
+        {
+            m_lastUrl = url;
+            return m_fetch.openUrl(url);
+        }
+        void cancel() override { m_fetch.cancel(); }
+        const QString& lastUrl() const { return m_lastUrl; }
+
+    private:
+        platform::HttpFetch& m_fetch;
+        QString m_lastUrl;
+    };
+
+    void finish(WorkOnceOutcome outcome);
+
+    const service::Catalogue& m_catalogue;
+    ConsoleStatus& m_status;
+    platform::Timer& m_timeLimit;
+    std::chrono::milliseconds m_limit;
+    std::function<void(WorkOnceOutcome)> m_finished;
+
+    service::Session m_session;
+    bool m_signedIn = false;
+    RecordingFetch m_userInet;
+    ConsoleLoginView m_loginView;
+    ConsoleWorkPage m_workPage;
+    ui::account::LoginAttempt m_login;
+    ui::work::WorkCycle m_cycle;
+    std::optional<WorkOnceOutcome> m_outcome;
+};
+
+} // namespace torvane::cli

@@ -1,0 +1,221 @@
+// The real `torvane --work-once` against the stand-in service, started as a
+// separate process without a display: with a remembered account it signs in
+// and runs work to the success text; a refused login, a missing account and a
+// running copy end it with their own exit codes.
+#include "app/StartupGuard.h"
+#include "devserver/DevServer.h"
+#include "platform/ini/IniProfileFile.h"
+#include "platform/keychain/KeychainCredentialStore.h"
+#include "settings/RememberedAccount.h"
+
+#include "tests/support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+using namespace torvane;
+using devserver::Endpoint;
+
+const QString Success =
+    QStringLiteral("成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
+
+struct Result {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class WorkOnceProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.start()) << "the stand-in service did not start";
+        ASSERT_TRUE(m_home.isValid() && m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A copy of the program of its own, so that the Dud.ini beside it is this test's.
+        m_folder = QFileInfo(m_home.path()).canonicalFilePath();
+        m_program = QDir(m_folder).filePath(QStringLiteral("torvane"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TORVANE_EXECUTABLE), m_program));
+        ASSERT_TRUE(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    void TearDown() override { settings::ForgetRememberedAccount(access()); }
+
+    // The remembered account as the login window leaves it: account in
+    // Dud.ini beside the program, password in the credential store.
+    settings::SettingsAccess access()
+    {
+        return {m_ini, m_credentials, [this] { return QDir(m_folder).filePath(QStringLiteral("Dud.ini")); }};
+    }
+
+    Result run(const QStringList& arguments, const QByteArray& input = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // No display at all: a window or the browser engine could not start.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("TORVANE_SERVICE_ROOT"), QString::fromStdString(m_server.serviceRoot()));
+        env.insert(QStringLiteral("TORVANE_SEARCH_ROOT"), QString::fromStdString(m_server.searchRoot()));
+        env.insert(QStringLiteral("TORVANE_SITE_URL"), QString::fromStdString(m_server.siteUrl()));
+
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(m_program, arguments);
+        Result r;
+        if (!p.waitForStarted(10000))
+            return r;
+        p.write(input);
+        p.closeWriteChannel();
+        // The run takes about 12 s: 6 s of preparation and 6 s to the completion.
+        r.finished = p.waitForFinished(60000);
+        if (!r.finished) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // The requests of the sign-in and the work run, in the order received.
+    std::vector<Endpoint> requests() const
+    {
+        std::vector<Endpoint> seen;
+        for (const auto& r : m_server.requests())
+            seen.push_back(r.endpoint);
+        return seen;
+    }
+
+    devserver::DevServer m_server;
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
+    QString m_folder;
+    QString m_program;
+    platform::IniProfileFile m_ini;
+    platform::KeychainCredentialStore m_credentials;
+};
+
+TEST_F(WorkOnceProcessTest, TheRememberedAccountSignsInAndTheRunEndsWithTheSuccessText)
+{
+    settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), QStringLiteral("demo01pass"));
+
+    const Result r = run({QStringLiteral("--work-once")});
+    ASSERT_TRUE(r.finished) << "the run did not end; it printed:\n" << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+
+    // Plain time-stamped lines in a pipe, the success text last.
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QRegularExpression stamped(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  \\S"));
+    for (const QString& line : lines)
+        EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(lines.back().endsWith(Success)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("状态：正常"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(u'\r') || r.out.contains(u'\x1b'));
+
+    EXPECT_EQ(requests(), (std::vector{Endpoint::Version, Endpoint::Login, Endpoint::WorkPoll, Endpoint::Search}));
+    const auto log = m_server.requests();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1].query.at("SeoUser"), "demo01");
+    EXPECT_EQ(log[1].query.at("SeoPass"), "demo01pass");
+    EXPECT_EQ(log[2].query.at("SeoUser"), "demo01");
+
+    // The run leaves the remembered account as it was.
+    const settings::RememberedAccount kept = settings::LoadRememberedAccount(access());
+    EXPECT_EQ(kept.account, QStringLiteral("demo01"));
+    EXPECT_EQ(kept.password, QStringLiteral("demo01pass"));
+    EXPECT_EQ(kept.remember, 1);
+}
+
+TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
+{
+    struct Case {
+        const char* name;
+        QString rememberedPassword; // empty: nothing remembered
+        QStringList extraArguments;
+        QByteArray input;
+        int exitCode;
+        std::vector<Endpoint> requests;
+        const char* message; // a part of the one line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"remembered wrong password", QStringLiteral("wrong"), {}, {}, 5, {Endpoint::Version, Endpoint::Login},
+         "帐号信息错误！"},
+        {"wrong password on standard input", {}, {"--account", "demo01", "--password-stdin"}, "wrong\n", 5,
+         {Endpoint::Version, Endpoint::Login}, "帐号信息错误！"},
+        {"nothing remembered", {}, {}, {}, 3, {}, "no remembered account or password"},
+        {"nothing on standard input", {}, {"--account", "demo01", "--password-stdin"}, {}, 3, {},
+         "no password on standard input"},
+        {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {},
+         "never taken from the command line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.clearLog();
+        if (c.rememberedPassword.isEmpty())
+            settings::ForgetRememberedAccount(access());
+        else
+            settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), c.rememberedPassword);
+
+        const Result r = run(QStringList{QStringLiteral("--work-once")} + c.extraArguments, c.input);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(requests(), c.requests);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("torvane: "))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << "not one line: " << r.err.toStdString();
+    }
+}
+
+TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
+{
+    settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), QStringLiteral("demo01pass"));
+
+    // The lock a copy of the program takes, in this test's runtime folder.
+    const QByteArray sessionRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    const QString lockPath = app::InstanceLock::defaultLockPath();
+    qputenv("XDG_RUNTIME_DIR", sessionRuntime);
+    ASSERT_TRUE(lockPath.startsWith(m_runtime.path())) << lockPath.toStdString();
+
+    QProcess holder;
+    holder.start(QStringLiteral(LOCK_HOLDER), {lockPath});
+    ASSERT_TRUE(holder.waitForStarted(10000) && holder.waitForReadyRead(10000));
+    ASSERT_EQ(QString::fromLatin1(holder.readLine()).trimmed(), QStringLiteral("held"));
+
+    const Result r = run({QStringLiteral("--work-once")});
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 7) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("another copy of Torvane is running"))) << r.err.toStdString();
+    EXPECT_TRUE(requests().empty()) << "the service was asked while another copy runs";
+}
+
+TEST_F(WorkOnceProcessTest, HelpNamesTheExitCodes)
+{
+    const Result r = run({QStringLiteral("--work-once"), QStringLiteral("--help")});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Exit status:"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  7  another copy of Torvane is running")));
+    EXPECT_TRUE(requests().empty());
+}
+
+} // namespace
