@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/StartupGuard.h"
 #include "app/WindowFlow.h"
 #include "platform/qt/QtDialogs.h"
@@ -13,6 +14,9 @@ using namespace torvane;
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
+        return *exitCode;
+
     // The embedded browser's engine will not start as root with its sandbox
     // on; a normal user keeps the sandbox.
     if (geteuid() == 0)
@@ -21,6 +25,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::ApplicationTitle);
+    // Names the desktop entry, so the desktop shows its name and icon.
+    QApplication::setDesktopFileName(QStringLiteral("torvane"));
     QApplication::setWindowIcon(ui::work::artwork::programIcon());
     // The windows end the program themselves: hiding the login window or
     // hiding the work window to the notification area must not.
