@@ -29,13 +29,13 @@ const QString LoginTitle = QStringLiteral("搜索引擎逆向搜索利器");
 const QString WorkTitle = QStringLiteral("Torvane");
 const QFile::Permissions OwnerGroupOther(0x7077);
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = {},
+Outcome run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = {},
         int timeoutMs = 60000)
 {
     QProcess p;
@@ -62,7 +62,7 @@ QString windowOf(qint64 pid, const QString& text, bool byClass = false, int time
 {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        const QString ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid),
+        const QString ids = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid),
                                      byClass ? "--class" : "--name", "^" + text + "$"});
         if (!ids.isEmpty())
             return ids.split(u'\n').first();
@@ -97,7 +97,7 @@ protected:
     QString unpack()
     {
         const QString root = m_dir.filePath(QStringLiteral("root"));
-        const Run unpacked = run(QStringLiteral("dpkg-deb"), {"-x", s_deb, root});
+        const Outcome unpacked = run(QStringLiteral("dpkg-deb"), {"-x", s_deb, root});
         EXPECT_EQ(unpacked.exitCode, 0) << unpacked.err.toStdString();
         return root + QStringLiteral("/usr");
     }
@@ -152,6 +152,9 @@ protected:
     // the credential store; removes the store's entry.
     void expectRemembered(const QString& path)
     {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        SCOPED_TRACE("Dud.ini holds: " + file.readAll().toStdString());
         platform::IniProfileFile ini;
         const QString section = QStringLiteral("User");
         EXPECT_EQ(settings::UnscrambleText(ini.readString(section, QStringLiteral("Uname"), {}, path)),
@@ -214,9 +217,9 @@ TEST_F(PackageTest, HoldsTheProgramItsMenuEntryIconsAndMetainfo)
               QStringList{"torvane"})
         << "only the program is installed, not the stand-in service";
 
-    const Run desktop = run(QStringLiteral("desktop-file-validate"), {QDir(usr).filePath(expected[1])});
+    const Outcome desktop = run(QStringLiteral("desktop-file-validate"), {QDir(usr).filePath(expected[1])});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
-    const Run metainfo = run(QStringLiteral("appstreamcli"), {"validate", "--no-net", QDir(usr).filePath(expected[2])});
+    const Outcome metainfo = run(QStringLiteral("appstreamcli"), {"validate", "--no-net", QDir(usr).filePath(expected[2])});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
 }
 
