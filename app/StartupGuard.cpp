@@ -1,9 +1,9 @@
 #include "app/StartupGuard.h"
 
+#include "platform/UserIdentity.h"
+
 #include <QDir>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace torvane::app {
 
@@ -21,7 +21,7 @@ QString InstanceLock::defaultLockPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
-        return QDir::temp().filePath(QStringLiteral("torvane-%1.lock").arg(getuid()));
+        return QDir::temp().filePath(QStringLiteral("torvane-%1.lock").arg(platform::CurrentUserId()));
     return QDir(folder).filePath(QStringLiteral("torvane.lock"));
 }
 

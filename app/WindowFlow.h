@@ -35,7 +35,7 @@ namespace torvane::app {
 class WindowFlow final : public QObject {
 public:
     // endProgram ends the program at once; settingsPath gives the path of
-    // Dud.ini (by default beside the executable), asked afresh for every use.
+    // Dud.ini (by default settings::SettingsFilePath), asked afresh for every use.
     WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs, std::function<void()> endProgram,
                std::function<QString()> settingsPath = {});
     ~WindowFlow() override;

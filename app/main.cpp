@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
@@ -17,6 +18,9 @@ using namespace torvane;
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
+        return *exitCode;
+
     // The work run without windows needs no display: it is decided before
     // anything of the windows' toolkit or the browser engine starts.
     if (cli::IsWorkOnceCommand(argc, argv)) {
@@ -35,6 +39,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::ApplicationTitle);
+    // Names the desktop entry, so the desktop shows its name and icon.
+    QApplication::setDesktopFileName(QStringLiteral("torvane"));
     QApplication::setWindowIcon(ui::work::artwork::programIcon());
     // The windows end the program themselves: hiding the login window or
     // hiding the work window to the notification area must not.

@@ -242,8 +242,13 @@ void IniProfileFile::writeString(const QString& section, const QString& key, con
     // QSaveFile writes a temporary file beside the target, syncs it and renames
     // it over the target; on any failure it discards the temporary file.
     QSaveFile out(path);
+    const bool newFile = !QFile::exists(path);
     if (!out.open(QIODevice::WriteOnly))
         return;
+    // A file kept for one user is readable by that user only; an existing
+    // file keeps its permissions.
+    if (newFile)
+        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     out.write(file.content());
     out.commit();
 }

@@ -19,6 +19,7 @@ namespace torvane::platform {
 // - a value that would not read back as written (blanks at either end, or
 //   enclosed in matching quotes) is written in double quotes, so every value
 //   reads back as it was written.
+// A file the writer creates is readable and writable by its owner only.
 // Every write replaces the file atomically (temporary file in the same folder,
 // flushed to disk, renamed over it): a crash leaves the old or the new file.
 class IniProfileFile final : public ProfileFile {

@@ -33,7 +33,9 @@ QPixmap paint(QSize size, const std::function<void(QPainter&)>& draw, qreal rati
     return pixmap;
 }
 
-void drawTile(QPainter& p, qreal side)
+} // namespace
+
+void drawProgramIcon(QPainter& p, qreal side)
 {
     QLinearGradient fill(0, 0, 0, side);
     fill.setColorAt(0, Blue);
@@ -53,6 +55,8 @@ void drawTile(QPainter& p, qreal side)
     }
 }
 
+namespace {
+
 void drawBadgeDisc(QPainter& p)
 {
     QLinearGradient fill(0, 0, 0, 16);
@@ -69,7 +73,7 @@ QIcon programIcon()
 {
     QIcon icon;
     for (const int side : {16, 24})
-        icon.addPixmap(paint(QSize(side, side), [side](QPainter& p) { drawTile(p, side); }, 1.0));
+        icon.addPixmap(paint(QSize(side, side), [side](QPainter& p) { drawProgramIcon(p, side); }, 1.0));
     return icon;
 }
 

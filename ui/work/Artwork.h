@@ -3,12 +3,19 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 // The work window's pictures, drawn in code.
 namespace torvane::ui::work::artwork {
 
 // The program's icon, also shown in the notification area: three rising bars
 // on a blue tile, at 24 x 24 and 16 x 16 pixels.
 QIcon programIcon();
+
+// Paints the program's icon into the square of side x side logical pixels at
+// the painter's origin (the painter antialiases). programIcon() and the icon
+// files installed with the program are all painted by it.
+void drawProgramIcon(QPainter& painter, qreal side);
 
 // `Image1`: a search box, ranked results, a rising trend and a magnifier,
 // 137 x 113 pixels.
