@@ -361,7 +361,7 @@ TEST_F(WorkWindowTest, DuringASlowWorkPollAClickOnStopWaitsForTheReply)
     server.scriptNext(devserver::Endpoint::WorkPoll, slowPoll);
     int stops = 0;
     bool stopRanDuringTheWait = false;
-    connect(stopBtn(), &QPushButton::clicked, [&] {
+    QObject::connect(stopBtn(), &QPushButton::clicked, [&] {
         ++stops;
         stopRanDuringTheWait = platform::FetchWait::active();
     });
@@ -375,7 +375,7 @@ TEST_F(WorkWindowTest, DuringASlowWorkPollAClickOnStopWaitsForTheReply)
         bool waitingLater = false;
     } seen;
     QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         if (seen.clicked || !platform::FetchWait::active() || server.count(devserver::Endpoint::WorkPoll) == 0)
             return;
         seen.progressAtClick = progressBar()->value();
