@@ -52,29 +52,78 @@ void after(int ms, std::function<void()> action)
     QTimer::singleShot(ms, qApp, std::move(action));
 }
 
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
 // The window manager's close request (WM_DELETE_WINDOW), sent through the X server.
 void askToClose(const QWidget* window)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr) << "the test needs an X11 display";
     xcb_connection_t* c = x11->connection();
-    auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return value;
-    };
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(window->winId());
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.type = internAtom(c, "WM_PROTOCOLS");
+    message.data.data32[0] = internAtom(c, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(c);
 }
+
+// Acts as a window manager: pings window (_NET_WM_PING) from a connection of
+// its own and, later, tells whether the answer has come.
+class WindowManagerPing {
+public:
+    explicit WindowManagerPing(const QWidget* window) : m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        // The answer goes to the root window, to those who watch its structure.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = xcb_window_t(window->winId());
+        ping.type = internAtom(m_c, "WM_PROTOCOLS");
+        ping.data.data32[0] = m_ping = internAtom(m_c, "_NET_WM_PING");
+        ping.data.data32[1] = Stamp;
+        ping.data.data32[2] = ping.window;
+        xcb_send_event(m_c, 0, ping.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
+        xcb_flush(m_c);
+    }
+    ~WindowManagerPing() { xcb_disconnect(m_c); }
+
+    bool answered()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                m_answered = m_answered
+                             || (message->window == m_root && message->data.data32[0] == m_ping
+                                 && message->data.data32[1] == Stamp);
+            }
+            free(event);
+        }
+        return m_answered;
+    }
+
+private:
+    static constexpr uint32_t Stamp = 4242;
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_ping = 0;
+    bool m_answered = false;
+};
 
 // A window with a status line and a button; it counts the close requests it
 // gets and refuses them.
@@ -220,6 +269,23 @@ TEST_F(WaitingFetchTest, CloseRequestAndClicksDuringTheWaitAreHandledAfterIt)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.closeRequests == 1 && window.clicks == 1; }, 3000));
     EXPECT_TRUE(window.isVisible()); // the window refused the close
+}
+
+TEST_F(WaitingFetchTest, AnswersTheWindowManagersPingWhileItWaits)
+{
+    std::unique_ptr<WindowManagerPing> ping;
+    bool answered = false;
+    bool waiting = false;
+    after(600, [&] { ping = std::make_unique<WindowManagerPing>(&window); });
+    after(1800, [&] {
+        waiting = FetchWait::active();
+        answered = ping && ping->answered();
+    });
+
+    server.scriptNext(Endpoint::Version, slowly("1.0.1.120704"));
+    EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("1.0.1.120704"));
+    ASSERT_TRUE(waiting) << "the service answered too early";
+    EXPECT_TRUE(answered);
 }
 
 // Callbacks held during a wait run after it, in order, unless their context is gone.
