@@ -368,8 +368,9 @@ void WorkWindow::changeEvent(QEvent* event)
     // (and a second copy is refused), so there it stays in the taskbar.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    // Hidden once the minimise has been handled through.
-    QTimer::singleShot(0, this, &WorkWindow::hideIfMinimised);
+    // Hidden once the minimise has been handled through (and, like every
+    // reaction to the user, only after a fetch's wait).
+    QTimer::singleShot(0, this, [this] { platform::FetchWait::runWhenFree(this, [this] { hideIfMinimised(); }); });
 }
 
 void WorkWindow::hideIfMinimised()

@@ -4,6 +4,8 @@
 
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
+#include "platform/curl/CurlFetch.h"
+#include "platform/qt/WaitingFetch.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/SystemClock.h"
 #include "service/Catalogue.h"
@@ -22,6 +24,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -198,6 +201,40 @@ TEST_F(WebEngineBrowserTest, ReportsOnlyThePageAskedForLast)
     ASSERT_TRUE(waitUntil([&] { return finished > 1; }));
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(page()->url().toString(), about);
+}
+
+// The page-finished report and a body-text answer that come while a fetch
+// waits drive the program only once the fetch has returned.
+TEST_F(WebEngineBrowserTest, ReportsThatComeWhileAFetchWaitsAreHeldUntilItHasReturned)
+{
+    platform::WaitingFetch fetch(std::make_unique<platform::CurlFetch>(std::chrono::seconds(60)));
+    const QString versionUrl = QString::fromStdString(server.serviceRoot()) + QStringLiteral("Ver.txt");
+    auto fetchSlowly = [&] {
+        devserver::Scripted slow = devserver::Scripted::text("1.0.1.120704");
+        slow.delay = std::chrono::milliseconds(3000);
+        server.scriptNext(Endpoint::Version, slow);
+        return fetch.openUrl(versionUrl);
+    };
+
+    int finished = 0;
+    browser.setOnPageFinished([&] { ++finished; });
+    int loads = 0;
+    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] { ++loads; });
+    browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
+    EXPECT_EQ(fetchSlowly(), QStringLiteral("1.0.1.120704"));
+    ASSERT_EQ(loads, 1) << "the page did not load during the wait";
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+
+    std::optional<std::optional<QString>> body;
+    browser.readBodyText([&](std::optional<QString> text) { body = std::move(text); });
+    bool engineAnswered = false; // answered in order, after the read above
+    page()->runJavaScript(QStringLiteral("1"), [&](const QVariant&) { engineAnswered = true; });
+    fetchSlowly();
+    ASSERT_TRUE(engineAnswered) << "the engine did not answer during the wait";
+    EXPECT_FALSE(body.has_value());
+    ASSERT_TRUE(waitUntil([&] { return body.has_value(); }));
+    EXPECT_EQ(*body, QStringLiteral("..."));
 }
 
 // A plain-text answer is shown as a page whose body holds the text; a
