@@ -29,10 +29,15 @@ void QtTimer::timeout()
     if (m_heldTick == m_period)
         return; // one held tick at most
     m_heldTick = m_period;
-    FetchWait::runWhenFree(&m_timer, [this, period = m_period] {
+    const bool late = FetchWait::active();
+    FetchWait::runWhenFree(&m_timer, [this, period = m_period, late] {
         if (period != m_period)
             return; // stopped or re-armed since: the late tick is gone
         m_heldTick.reset();
+        // As after any busy spell, the next tick comes a whole period after
+        // the late one.
+        if (late)
+            m_timer.start(m_interval);
         fireTick();
     });
 }

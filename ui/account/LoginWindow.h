@@ -2,7 +2,6 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/curl/CurlFetch.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/WaitingFetch.h"

@@ -2,8 +2,8 @@
 
 #include "platform/Twips.h"
 #include "platform/curl/CurlFetch.h"
-#include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/FetchWait.h"
+#include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
