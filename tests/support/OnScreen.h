@@ -54,15 +54,17 @@ inline int redPixels(const QImage& image)
 }
 
 // A click of the left button in the middle of widget, by the X server's
-// pointer (xdotool): it reaches the program as a user's click does. False when
-// xdotool fails.
+// pointer (xdotool): it reaches the program as a user's click does. The X
+// server takes the move and the click in order, so no waiting is needed in
+// between (xdotool's --sync would wait forever when the pointer is already
+// there). False when xdotool fails.
 inline bool clickOnScreen(const QWidget* widget)
 {
     const QPoint at = widget->mapToGlobal(widget->rect().center());
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
-           == 0;
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool.waitForFinished(5000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
 } // namespace torvane::testing

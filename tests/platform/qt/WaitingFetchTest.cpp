@@ -36,7 +36,7 @@ using platform::FetchWait;
 using platform::WaitingFetch;
 namespace screen = torvane::testing;
 
-constexpr auto ServiceHolds = 2500ms;
+constexpr auto ServiceHolds = 3000ms;
 
 Scripted slowly(std::string body)
 {
