@@ -49,7 +49,8 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
     slowVersion.delay = 3000ms;
     server.scriptNext(devserver::Endpoint::Version, slowVersion);
 
-    // A screenshot halfway through the wait.
+    // A screenshot halfway through the wait (also saved as login-wait.png in
+    // the folder TORVANE_SCREENSHOTS names, when it is set).
     struct {
         bool waiting = false;
         QString text;
