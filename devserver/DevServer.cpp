@@ -164,6 +164,7 @@ struct DevServer::Impl {
     std::condition_variable stopSignal;
     bool stopping = false;
     std::string versionText = "1.0.1.120704";
+    std::string markerType = Html;
     std::map<std::string, Account> accounts;
     std::map<Endpoint, std::deque<Scripted>> scripts;
     std::vector<LoggedRequest> log;
@@ -248,10 +249,11 @@ void DevServer::Impl::answerScripted(const Scripted& script, Endpoint endpoint, 
     }
     if (script.delay > std::chrono::milliseconds::zero()) hold(script.delay);
     response.status = script.status;
+    const std::string type = script.contentType.empty() ? contentType(endpoint) : script.contentType;
     if (script.kind == Scripted::Kind::Bytes)
-        response.set_content(std::string(script.byteCount, 'x'), contentType(endpoint));
+        response.set_content(std::string(script.byteCount, 'x'), type);
     else
-        response.set_content(script.body, contentType(endpoint));
+        response.set_content(script.body, type);
 }
 
 std::string DevServer::Impl::serviceReply(Endpoint endpoint, const Query& query)
@@ -309,7 +311,7 @@ void DevServer::Impl::panelLogin(const Query& query, const std::string& cookie, 
     const std::string id = newSessionId();
     sessions[id] = name;
     response.set_header("Set-Cookie", std::string(SessionCookie) + "=" + id + "; Path=/; HttpOnly; SameSite=Lax");
-    response.set_content("......", Html);
+    response.set_content("......", markerType);
 }
 
 std::optional<Account> DevServer::Impl::sessionAccount(const std::string& cookie) const
@@ -329,7 +331,7 @@ void DevServer::Impl::panelPage(Endpoint endpoint, const Query& query, const std
     std::unique_lock lock(mutex);
     const std::optional<Account> account = sessionAccount(cookie);
     if (!account) {
-        response.set_content("...", Html);
+        response.set_content("...", markerType);
         return;
     }
     if (endpoint == Endpoint::KeywordPage) {
@@ -469,6 +471,12 @@ void DevServer::scriptNext(Endpoint endpoint, Scripted answer)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->scripts[endpoint].push_back(std::move(answer));
+}
+
+void DevServer::setMarkerContentType(std::string type)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->markerType = std::move(type);
 }
 
 void DevServer::expireSessions()

@@ -36,12 +36,13 @@ struct Scripted {
     std::size_t byteCount = 0;          // Kind::Bytes: a body of this many "x"
     int status = 200;                   // HTTP status of Body and Bytes
     std::chrono::milliseconds delay{0}; // wait before answering
+    std::string contentType;            // Body and Bytes: this type instead of the endpoint's usual one
     // Kind::NoAnswer: the connection is held open without an answer until the
     // client gives up (or the server stops).
 
-    static Scripted text(std::string body, int status = 200) { return {Kind::Body, std::move(body), 0, status, {}}; }
-    static Scripted bytes(std::size_t count) { return {Kind::Bytes, {}, count, 200, {}}; }
-    static Scripted noAnswer() { return {Kind::NoAnswer, {}, 0, 200, {}}; }
+    static Scripted text(std::string body, int status = 200) { return {Kind::Body, std::move(body), 0, status, {}, {}}; }
+    static Scripted bytes(std::size_t count) { return {Kind::Bytes, {}, count, 200, {}, {}}; }
+    static Scripted noAnswer() { return {Kind::NoAnswer, {}, 0, 200, {}, {}}; }
 };
 
 struct LoggedRequest {
@@ -98,6 +99,10 @@ public:
     // Every panel session ends: panel pages answer "..." until the browser
     // signs in again.
     void expireSessions();
+
+    // The panel markers "..." and "......" go out with this content type
+    // (default "text/html; charset=utf-8").
+    void setMarkerContentType(std::string type);
 
     std::vector<LoggedRequest> requests() const;
     std::size_t count(Endpoint endpoint) const;

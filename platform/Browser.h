@@ -23,8 +23,9 @@ public:
     virtual void setBodyStyle(const QString& member, const QString& value) = 0;
 
     // Reads the current page body's text (innerText), unchanged. The answer
-    // comes later through done: nothing when the page has no body or is not
-    // HTML. done is dropped when another navigate() happens before it can run.
+    // comes later through done: nothing when the page has no body (a download,
+    // an image, any document that is not text). done is dropped when another
+    // navigate() happens before it can run.
     virtual void readBodyText(std::function<void(std::optional<QString>)> done) = 0;
 
     // Places the browser at Left leftTwips (210 shows it, 20000 puts it out of sight).

@@ -1,11 +1,13 @@
 #include "platform/qt/QtTimer.h"
 
+#include "platform/qt/FetchWait.h"
+
 namespace torvane::platform {
 
 QtTimer::QtTimer()
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { fireTick(); });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { timeout(); });
 }
 
 void QtTimer::setEnabled(bool enabled)
@@ -22,8 +24,27 @@ void QtTimer::setInterval(int ms)
     apply();
 }
 
+void QtTimer::timeout()
+{
+    if (m_heldTick == m_period)
+        return; // one held tick at most
+    m_heldTick = m_period;
+    const bool late = FetchWait::active();
+    FetchWait::runWhenFree(&m_timer, [this, period = m_period, late] {
+        if (period != m_period)
+            return; // stopped or re-armed since: the late tick is gone
+        m_heldTick.reset();
+        // As after any busy spell, the next tick comes a whole period after
+        // the late one.
+        if (late)
+            m_timer.start(m_interval);
+        fireTick();
+    });
+}
+
 void QtTimer::apply()
 {
+    ++m_period;
     if (m_enabled && m_interval > 0)
         m_timer.start(m_interval); // (re)starts the countdown
     else

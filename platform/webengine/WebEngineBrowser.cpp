@@ -1,5 +1,6 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
+#include "platform/qt/FetchWait.h"
 #include "platform/qt/Layout.h"
 
 #include <QJsonArray>
@@ -21,19 +22,22 @@ constexpr int Width = 12195;
 constexpr int Height = 7215;
 constexpr int HiddenLeft = 20000;
 
-// The page body, when the page is an HTML document.
-const QString HtmlBody = QStringLiteral(
-    "((document.contentType === 'text/html' || document.contentType === 'application/xhtml+xml')"
-    " ? document.body : null)");
+// The page body, when the document is text: an HTML page, or a plain-text
+// answer, which the browser shows as a body holding the text (whatever its
+// charset). A download, an image, or any other document that is not text has
+// no body to read or style.
+const QString TextDocumentBody = QStringLiteral(
+    "((document.contentType === 'text/html' || document.contentType === 'application/xhtml+xml'"
+    " || document.contentType === 'text/plain') ? document.body : null)");
 
 const QString BodyTextScript =
-    QStringLiteral("(function () { var body = %1; return body ? body.innerText : null; })()").arg(HtmlBody);
+    QStringLiteral("(function () { var body = %1; return body ? body.innerText : null; })()").arg(TextDocumentBody);
 
 QString bodyStyleScript(const QString& member, const QString& value)
 {
     const QByteArray args = QJsonDocument(QJsonArray{member, value}).toJson(QJsonDocument::Compact);
     return QStringLiteral("(function (a) { var body = %1; if (body) body.style[a[0]] = a[1]; })(%2)")
-        .arg(HtmlBody, QString::fromUtf8(args));
+        .arg(TextDocumentBody, QString::fromUtf8(args));
 }
 
 } // namespace
@@ -64,7 +68,12 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
                          n.due = false;
                          // Stopped: a download or an answer with no content; the old page stays.
                          n.pageKept = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
-                         firePageFinished();
+                         // While a fetch waits the report is held; it still counts
+                         // if no other page has been asked for by then.
+                         FetchWait::runWhenFree(m_page, [this, id = n.latest] {
+                             if (m_navigation->latest == id)
+                                 firePageFinished();
+                         });
                      });
 }
 
@@ -108,10 +117,14 @@ void WebEngineBrowser::readBodyText(std::function<void(std::optional<QString>)> 
 {
     if (!m_page)
         return;
-    auto deliver = [alive = std::weak_ptr<Navigation>(m_navigation), id = m_navigation->latest,
+    // While a fetch waits the answer is held, and it is dropped if another
+    // page has been asked for by then.
+    auto deliver = [page = m_page, alive = std::weak_ptr<Navigation>(m_navigation), id = m_navigation->latest,
                     done = std::move(done)](std::optional<QString> text) {
-        if (const auto n = alive.lock(); n && n->latest == id)
-            done(std::move(text));
+        FetchWait::runWhenFree(page, [alive, id, done, text = std::move(text)] {
+            if (const auto n = alive.lock(); n && n->latest == id)
+                done(text);
+        });
     };
     if (m_navigation->pageKept) {
         QTimer::singleShot(0, m_page, [deliver] { deliver(std::nullopt); });

@@ -19,8 +19,12 @@ namespace torvane::platform {
 //
 // A navigation that ends without a new page (a download, an answer with no
 // content, a stopped load) leaves the shown page as it was; until the next
-// navigate() the page counts as having no body. So does a page that is not
-// HTML.
+// navigate() the page counts as having no body. So does a document that is
+// not text (an image, a media file, ...); an HTML page or a plain-text answer
+// has one.
+//
+// While a fetch waits (FetchWait), the page-finished report and body-text
+// answers are held until the wait is over.
 //
 // Starts WebEngine: create it only with the window that shows it. As root,
 // WebEngine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 set beforehand.

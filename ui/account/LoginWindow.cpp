@@ -1,5 +1,6 @@
 #include "ui/account/LoginWindow.h"
 
+#include "platform/curl/CurlFetch.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "ui/account/RegistrationWindow.h"
@@ -66,7 +67,8 @@ QPixmap BannerPicture(qreal devicePixelRatio)
 
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
                          const platform::Clock& clock, LoginHooks hooks, QWidget* parent)
-    : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock), m_UserInet(UserInetTimeout),
+    : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock),
+      m_UserInet(std::make_unique<platform::CurlFetch>(UserInetTimeout)),
       m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, catalogue, session, std::move(hooks))
 {
     setObjectName(QStringLiteral("login"));

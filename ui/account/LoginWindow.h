@@ -2,9 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/curl/CurlFetch.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
+#include "platform/qt/WaitingFetch.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "ui/account/LoginAttempt.h"
@@ -67,7 +67,7 @@ private:
     QLabel* m_StateLab;
 
     platform::QtTimer m_Timer1;
-    platform::CurlFetch m_UserInet;
+    platform::WaitingFetch m_UserInet; // the window stays painted while it waits
     platform::QtEventPump m_eventPump;
     LoginAttempt m_attempt;
 };

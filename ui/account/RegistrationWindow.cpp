@@ -1,5 +1,6 @@
 #include "ui/account/RegistrationWindow.h"
 
+#include "platform/curl/CurlFetch.h"
 #include "platform/qt/Layout.h"
 #include "ui/account/TextBoxes.h"
 
@@ -29,7 +30,7 @@ void AddULab(QWidget* frame, int index, const QString& caption, int left, int to
 RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs,
                                        const platform::Clock& clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_RegInet(RegInetTimeout),
+      m_RegInet(std::make_unique<platform::CurlFetch>(RegInetTimeout)),
       m_form(*this, m_RegInet, dialogs, clock, catalogue,
              [this](const QString& account, const QString& password) { emit registered(account, password); })
 {

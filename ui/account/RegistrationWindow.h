@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/curl/CurlFetch.h"
+#include "platform/qt/WaitingFetch.h"
 #include "service/Catalogue.h"
 #include "ui/account/RegistrationForm.h"
 #include "ui/account/RegistrationView.h"
@@ -51,7 +51,7 @@ private:
     QLabel* m_CfgCodeLab;
     QPushButton* m_BtnReg;
 
-    platform::CurlFetch m_RegInet;
+    platform::WaitingFetch m_RegInet; // the window stays painted while it waits
     RegistrationForm m_form;
 };
 

@@ -78,7 +78,7 @@ void PanelTabs::PanelPageReady()
 void PanelTabs::bodyTextRead(const std::optional<QString>& text)
 {
     if (!text)
-        return; // no body (a download, a page that is not HTML): left as it is
+        return; // no body (a download, an image): left as it is
     const service::PanelMarker marker = service::ClassifyPanelPage(*text);
     if (marker == service::PanelMarker::Ordinary)
         return;

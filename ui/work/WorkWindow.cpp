@@ -2,10 +2,12 @@
 
 #include "platform/Twips.h"
 #include "platform/curl/CurlFetch.h"
+#include "platform/qt/FetchWait.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
+#include "platform/qt/WaitingFetch.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
 #include "ui/work/TrayEvent.h"
@@ -87,6 +89,12 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture
     return label;
 }
 
+// A blocking fetch with this time-out, during whose wait the window stays painted.
+std::unique_ptr<platform::HttpFetch> windowFetch(std::chrono::milliseconds timeout)
+{
+    return std::make_unique<platform::WaitingFetch>(std::make_unique<platform::CurlFetch>(timeout));
+}
+
 } // namespace
 
 int TrayEventCode(QSystemTrayIcon::ActivationReason reason)
@@ -111,8 +119,8 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
       m_WorkTimer(std::make_unique<platform::QtTimer>()),
       m_ProTimer(std::make_unique<platform::QtTimer>()),
       m_TijiaoTimer(std::make_unique<platform::QtTimer>()),
-      m_WorkInets(std::make_unique<platform::CurlFetch>(std::chrono::seconds(60))),
-      m_WorkInet(std::make_unique<platform::CurlFetch>(std::chrono::seconds(30))),
+      m_WorkInets(windowFetch(std::chrono::seconds(60))),
+      m_WorkInet(windowFetch(std::chrono::seconds(30))),
       m_events(std::make_unique<platform::QtEventPump>())
 {
     setObjectName(QStringLiteral("MyGongzuo"));
@@ -171,7 +179,11 @@ void WorkWindow::createControls()
 
     m_TrayIcon = new QSystemTrayIcon(this);
     m_TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    connect(m_TrayIcon, &QSystemTrayIcon::activated, this, &WorkWindow::restoreFromTray);
+    // A click on the icon while a fetch waits is handled after the wait, like
+    // any other click.
+    connect(m_TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        platform::FetchWait::runWhenFree(this, [this, reason] { restoreFromTray(reason); });
+    });
 }
 
 void WorkWindow::createWorkPage(QWidget* page)
@@ -356,8 +368,9 @@ void WorkWindow::changeEvent(QEvent* event)
     // (and a second copy is refused), so there it stays in the taskbar.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    // Hidden once the minimise has been handled through.
-    QTimer::singleShot(0, this, &WorkWindow::hideIfMinimised);
+    // Hidden once the minimise has been handled through (and, like every
+    // reaction to the user, only after a fetch's wait).
+    QTimer::singleShot(0, this, [this] { platform::FetchWait::runWhenFree(this, [this] { hideIfMinimised(); }); });
 }
 
 void WorkWindow::hideIfMinimised()

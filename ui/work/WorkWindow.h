@@ -21,7 +21,7 @@ class QPushButton;
 class QTabBar;
 
 namespace torvane::platform {
-class CurlFetch;
+class HttpFetch;
 class HyperLinkLabel;
 class QtEventPump;
 class QtTimer;
@@ -113,8 +113,9 @@ private:
     std::unique_ptr<platform::QtTimer> m_WorkTimer;
     std::unique_ptr<platform::QtTimer> m_ProTimer;
     std::unique_ptr<platform::QtTimer> m_TijiaoTimer;
-    std::unique_ptr<platform::CurlFetch> m_WorkInets;
-    std::unique_ptr<platform::CurlFetch> m_WorkInet;
+    // The window stays painted while they wait.
+    std::unique_ptr<platform::HttpFetch> m_WorkInets;
+    std::unique_ptr<platform::HttpFetch> m_WorkInet;
     std::unique_ptr<platform::QtEventPump> m_events;
     std::unique_ptr<WorkCycle> m_cycle;
 };

@@ -4,6 +4,8 @@
 
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
+#include "platform/curl/CurlFetch.h"
+#include "platform/qt/WaitingFetch.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/SystemClock.h"
 #include "service/Catalogue.h"
@@ -14,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -58,6 +63,17 @@ bool waitUntil(const std::function<bool()>& condition)
     poll.start(20);
     loop.exec();
     return met || condition();
+}
+
+// A small picture in PNG.
+QByteArray pngPicture()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(30, 90, 200));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "PNG");
+    return png.data();
 }
 
 class KeywordTabView final : public ui::work::PanelView {
@@ -187,26 +203,106 @@ TEST_F(WebEngineBrowserTest, ReportsOnlyThePageAskedForLast)
     EXPECT_EQ(page()->url().toString(), about);
 }
 
-TEST_F(WebEngineBrowserTest, ADownloadOrAPageThatIsNotHtmlHasNoBody)
+// The page-finished report and a body-text answer that come while a fetch
+// waits drive the program only once the fetch has returned.
+TEST_F(WebEngineBrowserTest, ReportsThatComeWhileAFetchWaitsAreHeldUntilItHasReturned)
+{
+    platform::WaitingFetch fetch(std::make_unique<platform::CurlFetch>(std::chrono::seconds(60)));
+    const QString versionUrl = QString::fromStdString(server.serviceRoot()) + QStringLiteral("Ver.txt");
+    auto fetchSlowly = [&] {
+        devserver::Scripted slow = devserver::Scripted::text("1.0.1.120704");
+        slow.delay = std::chrono::milliseconds(3000);
+        server.scriptNext(Endpoint::Version, slow);
+        return fetch.openUrl(versionUrl);
+    };
+
+    int finished = 0;
+    browser.setOnPageFinished([&] { ++finished; });
+    int loads = 0;
+    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] { ++loads; });
+    browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
+    EXPECT_EQ(fetchSlowly(), QStringLiteral("1.0.1.120704"));
+    ASSERT_EQ(loads, 1) << "the page did not load during the wait";
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+
+    std::optional<std::optional<QString>> body;
+    browser.readBodyText([&](std::optional<QString> text) { body = std::move(text); });
+    bool engineAnswered = false; // answered in order, after the read above
+    page()->runJavaScript(QStringLiteral("1"), [&](const QVariant&) { engineAnswered = true; });
+    fetchSlowly();
+    ASSERT_TRUE(engineAnswered) << "the engine did not answer during the wait";
+    EXPECT_FALSE(body.has_value());
+    ASSERT_TRUE(waitUntil([&] { return body.has_value(); }));
+    EXPECT_EQ(*body, QStringLiteral("..."));
+}
+
+// A plain-text answer is shown as a page whose body holds the text; a
+// download or an image has no body to read.
+TEST_F(WebEngineBrowserTest, APlainTextPageHasItsTextAsBodyADownloadOrAnImageHasNone)
 {
     int finished = 0;
     browser.setOnPageFinished([&] { ++finished; });
 
     browser.navigate(QStringLiteral("data:text/plain,..."));
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_EQ(readBody(), QStringLiteral("..."));
+
+    browser.navigate(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngPicture().toBase64()));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
     EXPECT_EQ(readBody(), std::nullopt);
 
     browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
-    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
     EXPECT_EQ(readBody(), QStringLiteral("..."));
 
     // A download leaves the page as it is, and it is not read again.
     browser.navigate(QStringLiteral("data:application/octet-stream,..."));
-    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return finished == 4; }));
     EXPECT_EQ(readBody(), std::nullopt);
     browser.setBodyStyle(QStringLiteral("margin"), QStringLiteral("7px"));
     EXPECT_EQ(evaluate(QStringLiteral("document.body.innerText")).toString(), QStringLiteral("..."));
     EXPECT_EQ(evaluate(QStringLiteral("document.body.style.margin")).toString(), QString());
+}
+
+// A service that sends its markers as plain text: the browser still signs in
+// again and returns to the chosen page.
+TEST_F(WebEngineBrowserTest, SignsInAgainWhenTheMarkersComeAsPlainText)
+{
+    const service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
+    KeywordTabView view;
+    ui::work::PanelTabs tabs(view, browser, *catalogue, session);
+    for (const char* type : {"text/plain", "text/plain; charset=utf-8", "text/plain;charset=GBK"}) {
+        SCOPED_TRACE(type);
+        server.setMarkerContentType(type);
+        server.expireSessions();
+        server.clearLog();
+        tabs.tabClicked();
+        const std::vector signInAgain{Endpoint::KeywordPage, Endpoint::PanelLogin, Endpoint::KeywordPage};
+        ASSERT_TRUE(waitUntil([&] { return panelRequests() == signInAgain; }));
+        ASSERT_TRUE(waitUntil([&] { return showsKeywordPage() && bodyFitsTheBrowser(); }));
+        EXPECT_EQ(panelRequests(), signInAgain);
+    }
+}
+
+// A panel page that answers with a picture ends the procedure: the picture stays.
+TEST_F(WebEngineBrowserTest, AnImageInPlaceOfAPanelPageEndsTheSignIn)
+{
+    const service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
+    KeywordTabView view;
+    ui::work::PanelTabs tabs(view, browser, *catalogue, session);
+    devserver::Scripted picture = devserver::Scripted::text(pngPicture().toStdString());
+    picture.contentType = "image/png";
+    server.scriptNext(Endpoint::KeywordPage, picture);
+
+    int loads = 0;
+    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] { ++loads; });
+    tabs.tabClicked();
+    ASSERT_TRUE(waitUntil([&] { return loads == 1; }));
+    // Scripts are answered in order: once this read is answered, so is the panel's own.
+    EXPECT_EQ(readBody(), std::nullopt);
+    EXPECT_EQ(evaluate(QStringLiteral("document.contentType")).toString(), QStringLiteral("image/png"));
+    EXPECT_EQ(panelRequests(), std::vector{Endpoint::KeywordPage});
 }
 
 } // namespace

@@ -143,7 +143,7 @@ TEST_F(PanelTabsTest, EveryOtherBodyEndsThePanelPageReady)
     const std::optional<QString> bodies[] = {
         QStringLiteral("...."),    QStringLiteral(".. ."), QStringLiteral(".."),  QStringLiteral("....."),
         QStringLiteral("......."), QStringLiteral(" ..."), QStringLiteral("...\n"), QStringLiteral("...\r\n"),
-        QStringLiteral("。。。"),   QString(),              std::nullopt, // no body: a download, not HTML
+        QStringLiteral("。。。"),   QString(),              std::nullopt, // no body: a download, an image
     };
     for (const auto& body : bodies) {
         SCOPED_TRACE(body ? body->toStdString() : "(no body)");

@@ -2,6 +2,7 @@
 
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
+#include "platform/qt/FetchWait.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/SystemClock.h"
@@ -26,7 +27,9 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 
@@ -344,6 +347,57 @@ TEST_F(WorkWindowTest, StartRunsTheWorkCycleToTheSuccessText)
             EXPECT_EQ(request.query.at("SeoUser"), "demo01");
         }
     }
+}
+
+// The work poll held by the service for a few seconds: the window goes on
+// painting, but the progress ticker stands still and a click on Stop is
+// handled only once the reply is there, by the work tick's own event pump.
+TEST_F(WorkWindowTest, DuringASlowWorkPollAClickOnStopWaitsForTheReply)
+{
+    showWindow();
+    devserver::Scripted slowPoll = devserver::Scripted::text("0|1");
+    slowPoll.delay = std::chrono::milliseconds(3000);
+    server.scriptNext(devserver::Endpoint::WorkPoll, slowPoll);
+    int stops = 0;
+    bool stopRanDuringTheWait = false;
+    QObject::connect(stopBtn(), &QPushButton::clicked, [&] {
+        ++stops;
+        stopRanDuringTheWait = platform::FetchWait::active();
+    });
+
+    // The test's own watch, which runs inside the wait as well.
+    struct {
+        bool clicked = false;
+        int progressAtClick = -1;
+        int progressLater = -1;
+        int stopsLater = -1;
+        bool waitingLater = false;
+    } seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (seen.clicked || !platform::FetchWait::active() || server.count(devserver::Endpoint::WorkPoll) == 0)
+            return;
+        seen.progressAtClick = progressBar()->value();
+        QTest::mouseClick(stopBtn(), Qt::LeftButton);
+        seen.clicked = true;
+        QTimer::singleShot(1500, [&] {
+            seen.progressLater = progressBar()->value();
+            seen.stopsLater = stops;
+            seen.waitingLater = platform::FetchWait::active();
+        });
+    });
+    watch.start(50);
+
+    QTest::mouseClick(startBtn(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 20000));
+    ASSERT_TRUE(seen.clicked);
+    EXPECT_TRUE(seen.waitingLater);
+    EXPECT_EQ(seen.stopsLater, 0);
+    EXPECT_EQ(seen.progressLater, seen.progressAtClick); // no progress tick during the wait
+    EXPECT_FALSE(stopRanDuringTheWait);
+    EXPECT_EQ(pbar()->text(), QStringLiteral("已暂停！"));
+    // The work tick still finished its steps: the search ping went out.
+    EXPECT_EQ(server.count(devserver::Endpoint::Search), 1u);
 }
 
 TEST_F(WorkWindowTest, CloseIsRefusedWhileWorkRunsThenAskedAfterStop)

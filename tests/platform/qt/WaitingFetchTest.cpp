@@ -1,0 +1,317 @@
+// A window that fetches through WaitingFetch: while the stand-in service holds
+// the request, the window paints, but the user's clicks, the close request and
+// the program's timer ticks wait until the fetch has returned.
+#include "platform/qt/WaitingFetch.h"
+
+#include "devserver/DevServer.h"
+#include "platform/curl/CurlFetch.h"
+#include "platform/qt/FetchWait.h"
+#include "platform/qt/QtTimer.h"
+
+#include "tests/support/OnScreen.h"
+#include "tests/support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace torvane;
+using namespace std::chrono_literals;
+using devserver::DevServer;
+using devserver::Endpoint;
+using devserver::Scripted;
+using platform::FetchWait;
+using platform::WaitingFetch;
+namespace screen = torvane::testing;
+
+constexpr auto ServiceHolds = 3000ms;
+
+Scripted slowly(std::string body)
+{
+    Scripted answer = Scripted::text(std::move(body));
+    answer.delay = ServiceHolds;
+    return answer;
+}
+
+// Runs action from the event loop after ms, also inside a fetch's wait: the
+// test acting as the user or as another program.
+void after(int ms, std::function<void()> action)
+{
+    QTimer::singleShot(ms, qApp, std::move(action));
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// The window manager's close request (WM_DELETE_WINDOW), sent through the X server.
+void askToClose(const QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr) << "the test needs an X11 display";
+    xcb_connection_t* c = x11->connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = internAtom(c, "WM_PROTOCOLS");
+    message.data.data32[0] = internAtom(c, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+// Acts as a window manager: pings window (_NET_WM_PING) from a connection of
+// its own and, later, tells whether the answer has come.
+class WindowManagerPing {
+public:
+    explicit WindowManagerPing(const QWidget* window) : m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        // The answer goes to the root window, to those who watch its structure.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = xcb_window_t(window->winId());
+        ping.type = internAtom(m_c, "WM_PROTOCOLS");
+        ping.data.data32[0] = m_ping = internAtom(m_c, "_NET_WM_PING");
+        ping.data.data32[1] = Stamp;
+        ping.data.data32[2] = ping.window;
+        xcb_send_event(m_c, 0, ping.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
+        xcb_flush(m_c);
+    }
+    ~WindowManagerPing() { xcb_disconnect(m_c); }
+
+    bool answered()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                m_answered = m_answered
+                             || (message->window == m_root && message->data.data32[0] == m_ping
+                                 && message->data.data32[1] == Stamp);
+            }
+            free(event);
+        }
+        return m_answered;
+    }
+
+private:
+    static constexpr uint32_t Stamp = 4242;
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_ping = 0;
+    bool m_answered = false;
+};
+
+// A window with a status line and a button; it counts the close requests it
+// gets and refuses them.
+class StatusWindow final : public QWidget {
+public:
+    StatusWindow()
+    {
+        setWindowTitle(QStringLiteral("fetch wait"));
+        status = new QLabel(QStringLiteral("软件加载完毕！"), this);
+        QPalette red = status->palette();
+        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        status->setPalette(red);
+        status->setGeometry(20, 20, 300, 30);
+        button = new QPushButton(QStringLiteral("登 陆"), this);
+        button->setGeometry(20, 80, 120, 40);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        setGeometry(60, 60, 400, 160);
+    }
+
+    QLabel* status;
+    QPushButton* button;
+    int clicks = 0;
+    int closeRequests = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closeRequests;
+        event->ignore();
+    }
+};
+
+class WaitingFetchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << "the stand-in service could not bind 127.0.0.1";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QString versionUrl() const { return QString::fromStdString(server.serviceRoot()) + QStringLiteral("Ver.txt"); }
+
+    DevServer server;
+    StatusWindow window;
+    WaitingFetch fetch{std::make_unique<platform::CurlFetch>(60s)};
+};
+
+TEST_F(WaitingFetchTest, GivesTheInnerFetchsReplyUnchanged)
+{
+    server.scriptNext(Endpoint::Version, Scripted::text("3\r\n"));
+    EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("3\r\n"));
+    EXPECT_EQ(fetch.openUrl(QStringLiteral("http://127.0.0.1:9/Ver.txt")), QString()); // nothing listens there
+    EXPECT_FALSE(FetchWait::active());
+}
+
+// The status set just before the request is painted, and a window uncovered
+// meanwhile is painted again; the user's click and the timer's ticks wait.
+TEST_F(WaitingFetchTest, WhileItWaitsTheWindowPaintsButNoClickOrTickRuns)
+{
+    // Another window covers the status line.
+    QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setAutoFillBackground(true);
+    cover.setPalette(QPalette(QColor(0, 160, 0)));
+    cover.setGeometry(QRect(window.status->mapToGlobal(QPoint(0, 0)), window.status->size()).adjusted(-4, -4, 4, 4));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen::redPixels(screen::screenPixels(window.status)) == 0; }, 5000));
+
+    platform::QtTimer timer;
+    int ticks = 0;
+    timer.setOnTick([&] { ++ticks; });
+    timer.setEnabled(true);
+    timer.setInterval(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks == 1; }, 5000));
+
+    struct {
+        bool waiting = false;
+        bool clicked = false;
+        int ticks = -1;
+        int clicks = -1;
+        QImage shown, painted;
+    } during;
+    after(600, [&] {
+        cover.hide(); // uncovers the status line
+        during.clicked = screen::clickOnScreen(window.button);
+    });
+    after(1800, [&] {
+        during.waiting = FetchWait::active();
+        during.ticks = ticks;
+        during.clicks = window.clicks;
+        during.shown = screen::screenPixels(window.status);
+        during.painted = screen::paintedPixels(window.status);
+    });
+
+    server.scriptNext(Endpoint::Version, slowly("1.0.1.120704"));
+    window.status->setText(QStringLiteral("检查新版本，稍等！"));
+    const QString reply = fetch.openUrl(versionUrl());
+
+    EXPECT_EQ(reply, QStringLiteral("1.0.1.120704"));
+    ASSERT_TRUE(during.waiting) << "the service answered too early";
+    ASSERT_TRUE(during.clicked) << "xdotool could not click";
+    // Painted during the wait: the screen shows the new status where the cover was.
+    EXPECT_GT(screen::redPixels(during.shown), 30);
+    EXPECT_EQ(screen::differingPixels(during.shown, during.painted), 0);
+    // Nothing of the program ran, not even once the reply was there.
+    EXPECT_EQ(during.ticks, 1);
+    EXPECT_EQ(during.clicks, 0);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(window.clicks, 0);
+
+    // The caller lets pending events run: the tick that fell due comes once.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 2);
+    // The click was not lost.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.clicks == 1; }, 3000));
+    // The timer goes on as before.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 3000));
+}
+
+// The close request (held by the toolkit on X11), and input that reaches the
+// program in another way (here a click that the test delivers itself), are
+// handled once the fetch has returned.
+TEST_F(WaitingFetchTest, CloseRequestAndClicksDuringTheWaitAreHandledAfterIt)
+{
+    int closesDuring = -1;
+    int clicksDuring = -1;
+    after(600, [&] {
+        askToClose(&window);
+        QTest::mouseClick(window.button, Qt::LeftButton);
+    });
+    after(1800, [&] {
+        closesDuring = window.closeRequests;
+        clicksDuring = window.clicks;
+    });
+
+    server.scriptNext(Endpoint::Version, slowly("1.0.1.120704"));
+    EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("1.0.1.120704"));
+    EXPECT_EQ(closesDuring, 0);
+    EXPECT_EQ(clicksDuring, 0);
+    EXPECT_EQ(window.closeRequests, 0);
+    EXPECT_EQ(window.clicks, 0);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.closeRequests == 1 && window.clicks == 1; }, 3000));
+    EXPECT_TRUE(window.isVisible()); // the window refused the close
+}
+
+TEST_F(WaitingFetchTest, AnswersTheWindowManagersPingWhileItWaits)
+{
+    std::unique_ptr<WindowManagerPing> ping;
+    bool answered = false;
+    bool waiting = false;
+    after(600, [&] { ping = std::make_unique<WindowManagerPing>(&window); });
+    after(1800, [&] {
+        waiting = FetchWait::active();
+        answered = ping && ping->answered();
+    });
+
+    server.scriptNext(Endpoint::Version, slowly("1.0.1.120704"));
+    EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("1.0.1.120704"));
+    ASSERT_TRUE(waiting) << "the service answered too early";
+    EXPECT_TRUE(answered);
+}
+
+// Callbacks held during a wait run after it, in order, unless their context is gone.
+TEST_F(WaitingFetchTest, HeldCallbacksRunAfterTheWaitInOrder)
+{
+    QStringList ran;
+    QObject kept;
+    auto gone = std::make_unique<QObject>();
+    platform::FetchWait::runWhenFree(&kept, [&] { ran << QStringLiteral("at once"); });
+    EXPECT_EQ(ran, QStringList{"at once"});
+    ran.clear();
+
+    after(300, [&] {
+        FetchWait::runWhenFree(&kept, [&] { ran << QStringLiteral("first"); });
+        FetchWait::runWhenFree(gone.get(), [&] { ran << QStringLiteral("gone"); });
+        FetchWait::runWhenFree(&kept, [&] { ran << QStringLiteral("second"); });
+        gone.reset();
+    });
+    Scripted answer = Scripted::text("x");
+    answer.delay = 1000ms;
+    server.scriptNext(Endpoint::Version, answer);
+    fetch.openUrl(versionUrl());
+    EXPECT_TRUE(ran.isEmpty());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+}
+
+} // namespace
