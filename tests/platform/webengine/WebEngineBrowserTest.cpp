@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include <functional>
@@ -36,9 +38,9 @@ namespace {
 
 constexpr int Patience = 30000;
 
-// Runs the event loop until condition holds or Patience ms have passed.
+// Runs the event loop until condition holds or patience ms have passed.
 // (QTest::qWaitFor sleeps between passes, which slows WebEngine down tenfold.)
-bool waitUntil(const std::function<bool()>& condition)
+bool waitUntil(const std::function<bool()>& condition, int patience = Patience)
 {
     if (condition())
         return true;
@@ -54,7 +56,7 @@ bool waitUntil(const std::function<bool()>& condition)
         if (met)
             loop.quit();
     });
-    QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+    QTimer::singleShot(patience, &loop, &QEventLoop::quit);
     poll.start(20);
     loop.exec();
     return met || condition();
@@ -75,16 +77,16 @@ protected:
         catalogue = std::make_unique<service::Catalogue>(QString::fromStdString(server.serviceRoot()),
                                                          QString::fromStdString(server.searchRoot()), clock);
         host.resize(850, 600);
+        browser.widget()->setParent(&host);
+        browser.widget()->show();
         host.show();
     }
-
-    QWebEnginePage* page() const { return static_cast<QWebEngineView*>(browser.widget())->page(); }
 
     // The value of a script run in the shown page.
     QVariant evaluate(const QString& script)
     {
         auto result = std::make_shared<std::optional<QVariant>>();
-        page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+        browser.evaluateInPage(script, [result](const QVariant& value) { *result = value; });
         EXPECT_TRUE(waitUntil([&] { return result->has_value(); })) << script.toStdString();
         return result->value_or(QVariant());
     }
@@ -125,7 +127,7 @@ protected:
     platform::SystemClock clock;
     std::unique_ptr<service::Catalogue> catalogue;
     QWidget host; // the work window
-    platform::WebEngineBrowser browser{&host};
+    platform::WebEngineBrowser browser;
 };
 
 TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
@@ -136,7 +138,7 @@ TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
 
     // Right after login: the panel login page loads out of sight.
     int loads = 0;
-    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] { ++loads; });
+    browser.setOnAnyLoadEnded([&] { ++loads; });
     tabs.openPanelLogin();
     ASSERT_TRUE(waitUntil([&] { return loads == 1; }));
     EXPECT_EQ(panelRequests(), std::vector{Endpoint::PanelLogin});
@@ -168,7 +170,7 @@ TEST_F(WebEngineBrowserTest, ReportsOnlyThePageAskedForLast)
     // A new navigation asked for in the middle of the engine's report about
     // the previous page: that report must not count for the new one.
     bool again = false;
-    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] {
+    browser.setOnAnyLoadEnded([&] {
         if (!std::exchange(again, true))
             browser.navigate(about);
     });
@@ -184,7 +186,7 @@ TEST_F(WebEngineBrowserTest, ReportsOnlyThePageAskedForLast)
     browser.navigate(about);
     ASSERT_TRUE(waitUntil([&] { return finished > 1; }));
     EXPECT_EQ(finished, 2);
-    EXPECT_EQ(page()->url().toString(), about);
+    EXPECT_EQ(browser.url().toString(), about);
 }
 
 TEST_F(WebEngineBrowserTest, ADownloadOrAPageThatIsNotHtmlHasNoBody)
@@ -210,3 +212,92 @@ TEST_F(WebEngineBrowserTest, ADownloadOrAPageThatIsNotHtmlHasNoBody)
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the desktop's handler of one URL scheme: whatever the
+// program would hand to the desktop for it arrives here instead.
+class SchemeCatcher final : public QObject {
+    Q_OBJECT
+public:
+    explicit SchemeCatcher(const QString& scheme) : m_scheme(scheme)
+    {
+        QDesktopServices::setUrlHandler(m_scheme, this, "open");
+    }
+    ~SchemeCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+
+private:
+    QString m_scheme;
+};
+
+// The languages an Accept-Language header names, in order, without weights.
+std::vector<std::string> languages(const std::string& header)
+{
+    std::vector<std::string> names;
+    for (const QString& part : QString::fromStdString(header).split(u','))
+        names.push_back(part.section(u';', 0, 0).trimmed().toStdString());
+    return names;
+}
+
+} // namespace
+
+TEST_F(WebEngineBrowserTest, AsksTheServiceForChinesePages)
+{
+    int finished = 0;
+    browser.setOnPageFinished([&] { ++finished; });
+    browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+
+    ASSERT_EQ(server.count(Endpoint::AboutPage), 1u);
+    for (const devserver::LoggedRequest& request : server.requests())
+        if (request.endpoint == Endpoint::AboutPage)
+            EXPECT_EQ(languages(request.acceptLanguage), (std::vector<std::string>{"zh-CN", "zh"}))
+                << request.acceptLanguage;
+}
+
+TEST_F(WebEngineBrowserTest, ALinkToAnotherSchemeIsRefusedAndHandedToNothing)
+{
+    SchemeCatcher desktop(QStringLiteral("torvaneprobe"));
+    // A panel page with a link to a scheme the desktop may have a handler for,
+    // covering the whole browser; a click on it counts in the page.
+    server.scriptNext(Endpoint::AboutPage,
+                      devserver::Scripted::text(
+                          "<html><body style='margin:0'>"
+                          "<a href='torvaneprobe://x' onclick='window.clicks = (window.clicks || 0) + 1'"
+                          " style='display:block;height:2000px'>probe</a></body></html>"));
+    int finished = 0;
+    browser.setOnPageFinished([&] { ++finished; });
+    const QString about = catalogue->withDayStamp(catalogue->aboutPage());
+    browser.navigate(about);
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    browser.moveTo(210);
+
+    // The user clicks the link (a real click, so the engine counts it as the
+    // user's own), and a script in the page goes there too.
+    QQuickWindow* pageWindow = nullptr;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            pageWindow = quick;
+    ASSERT_NE(pageWindow, nullptr) << "the browser shows no Qt Quick window";
+    ASSERT_TRUE(waitUntil([&] { return pageWindow->isExposed(); }));
+    const QPoint inside(pageWindow->width() / 2, 40);
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseClick(pageWindow, Qt::LeftButton, {}, inside);
+        return evaluate(QStringLiteral("window.clicks || 0")).toInt() > 0;
+    })) << "the click did not reach the page";
+    evaluate(QStringLiteral("location.href = 'torvaneprobe://y'; 0"));
+
+    // Nothing was handed to the desktop, and the page stays.
+    EXPECT_FALSE(waitUntil([&] { return !desktop.opened.empty(); }, 3000))
+        << desktop.opened.front().toString().toStdString();
+    EXPECT_EQ(browser.url().toString(), about);
+    EXPECT_EQ(readBody(), QStringLiteral("probe"));
+    EXPECT_EQ(finished, 1);
+}
+
+#include "WebEngineBrowserTest.moc"
