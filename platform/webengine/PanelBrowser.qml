@@ -13,6 +13,11 @@ WebEngineView {
         view.runJavaScript(script, world, function (value) { host.scriptDone(ticket, value) })
     }
 
+    // Does what the user chose from the context menu (a WebEngineView.WebAction).
+    function act(action) {
+        view.triggerWebAction(action)
+    }
+
     profile: WebEngineProfile {
         offTheRecord: true // cookies in memory, for as long as the browser lives
         httpAcceptLanguage: "zh-CN,zh"
@@ -34,4 +39,11 @@ WebEngineView {
     // handled, so such a load fails.
 
     onLoadingChanged: function (info) { host.loadReported(info.status) }
+
+    // The engine's own context menu needs Qt Quick Controls: the program
+    // shows one of its own.
+    onContextMenuRequested: function (request) {
+        request.accepted = true
+        host.contextMenuRequested(request.position, request.isContentEditable, request.editFlags)
+    }
 }

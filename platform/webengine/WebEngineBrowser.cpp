@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QMetaObject>
 #include <QQmlContext>
 #include <QQmlError>
@@ -11,7 +12,9 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWidget>
 
@@ -60,6 +63,11 @@ public:
     }
 
     Q_INVOKABLE void loadReported(int status) { m_browser.loadReported(status); }
+
+    Q_INVOKABLE void contextMenuRequested(QPoint position, bool editable, int editFlags)
+    {
+        m_browser.showContextMenu(position, editable, editFlags);
+    }
 
     Q_INVOKABLE void scriptDone(int ticket, const QVariant& value)
     {
@@ -146,6 +154,42 @@ void WebEngineBrowser::loadReported(int status)
     // Stopped: a download or an answer with no content; the old page stays.
     n.pageKept = status == QWebEngineLoadingInfo::LoadStoppedStatus;
     firePageFinished();
+}
+
+void WebEngineBrowser::showContextMenu(QPoint position, bool editable, int editFlags)
+{
+    if (!m_container || !m_page)
+        return;
+    auto* menu = new QMenu(m_container);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto add = [&](const QString& text, QWebEnginePage::WebAction action, bool enabled) {
+        QAction* item = menu->addAction(text);
+        item->setEnabled(enabled);
+        QObject::connect(item, &QAction::triggered, m_page, [page = m_page, action] {
+            if (page)
+                QMetaObject::invokeMethod(page, "act", Q_ARG(QVariant, int(action)));
+        });
+    };
+    using Request = QWebEngineContextMenuRequest;
+    if (editable) {
+        add(QStringLiteral("撤消(&U)"), QWebEnginePage::Undo, editFlags & Request::CanUndo);
+        add(QStringLiteral("重做(&R)"), QWebEnginePage::Redo, editFlags & Request::CanRedo);
+        menu->addSeparator();
+        add(QStringLiteral("剪切(&T)"), QWebEnginePage::Cut, editFlags & Request::CanCut);
+        add(QStringLiteral("复制(&C)"), QWebEnginePage::Copy, editFlags & Request::CanCopy);
+        add(QStringLiteral("粘贴(&P)"), QWebEnginePage::Paste, editFlags & Request::CanPaste);
+        menu->addSeparator();
+        add(QStringLiteral("全选"), QWebEnginePage::SelectAll, editFlags & Request::CanSelectAll);
+    } else {
+        add(QStringLiteral("后退"), QWebEnginePage::Back, m_page->property("canGoBack").toBool());
+        add(QStringLiteral("前进"), QWebEnginePage::Forward, m_page->property("canGoForward").toBool());
+        add(QStringLiteral("重新加载"), QWebEnginePage::Reload, true);
+        menu->addSeparator();
+        add(QStringLiteral("复制(&C)"), QWebEnginePage::Copy, editFlags & Request::CanCopy);
+        add(QStringLiteral("全选"), QWebEnginePage::SelectAll, editFlags & Request::CanSelectAll);
+    }
+    // Not exec(): no event loop of our own inside the page's report.
+    menu->popup(m_container->mapToGlobal(position));
 }
 
 void WebEngineBrowser::runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done)

@@ -2,6 +2,7 @@
 
 #include "platform/webengine/EmbeddedBrowser.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
@@ -25,6 +26,7 @@ namespace torvane::platform {
 // asks for Chinese pages (Accept-Language zh-CN, zh). The browser goes only
 // to http, https and data addresses: a link to any other scheme is refused,
 // never handed to the desktop, and windows a page script opens are refused.
+// Its context menu offers going back and forward, reloading, and editing.
 //
 // A navigation that ends without a new page (a download, an answer with no
 // content, a stopped load) leaves the shown page as it was; until the next
@@ -63,6 +65,7 @@ private:
 
     void runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done);
     void loadReported(int status);
+    void showContextMenu(QPoint position, bool editable, int editFlags);
 
     // Declared first, so that it outlives the page that calls it.
     std::unique_ptr<PageHost> m_host;

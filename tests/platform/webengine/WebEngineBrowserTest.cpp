@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +115,30 @@ protected:
         browser.readBodyText([result](std::optional<QString> text) { *result = std::move(text); });
         EXPECT_TRUE(waitUntil([&] { return result->has_value(); }));
         return result->value_or(std::nullopt);
+    }
+
+    // The Qt Quick window that shows the page, once it is on the screen.
+    QQuickWindow* pageWindow()
+    {
+        QQuickWindow* found = nullptr;
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (auto* quick = qobject_cast<QQuickWindow*>(window))
+                found = quick;
+        EXPECT_NE(found, nullptr) << "the browser shows no Qt Quick window";
+        EXPECT_TRUE(found && waitUntil([&] { return found->isExposed(); })) << "the page is not on the screen";
+        return found;
+    }
+
+    // Shows a page the test gives in place of the about page, in sight.
+    void showPage(const std::string& html)
+    {
+        server.scriptNext(Endpoint::AboutPage, devserver::Scripted::text(html));
+        int finished = 0;
+        browser.setOnPageFinished([&] { ++finished; });
+        browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
+        ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+        browser.setOnPageFinished({});
+        browser.moveTo(210);
     }
 
     std::vector<Endpoint> panelRequests() const
@@ -279,15 +306,11 @@ TEST_F(WebEngineBrowserTest, ALinkToAnotherSchemeIsRefusedAndHandedToNothing)
 
     // The user clicks the link (a real click, so the engine counts it as the
     // user's own), and a script in the page goes there too.
-    QQuickWindow* pageWindow = nullptr;
-    for (QWindow* window : QGuiApplication::allWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window))
-            pageWindow = quick;
-    ASSERT_NE(pageWindow, nullptr) << "the browser shows no Qt Quick window";
-    ASSERT_TRUE(waitUntil([&] { return pageWindow->isExposed(); }));
-    const QPoint inside(pageWindow->width() / 2, 40);
+    QQuickWindow* window = pageWindow();
+    ASSERT_NE(window, nullptr);
+    const QPoint inside(window->width() / 2, 40);
     ASSERT_TRUE(waitUntil([&] {
-        QTest::mouseClick(pageWindow, Qt::LeftButton, {}, inside);
+        QTest::mouseClick(window, Qt::LeftButton, {}, inside);
         return evaluate(QStringLiteral("window.clicks || 0")).toInt() > 0;
     })) << "the click did not reach the page";
     evaluate(QStringLiteral("location.href = 'torvaneprobe://y'; 0"));
@@ -298,6 +321,60 @@ TEST_F(WebEngineBrowserTest, ALinkToAnotherSchemeIsRefusedAndHandedToNothing)
     EXPECT_EQ(browser.url().toString(), about);
     EXPECT_EQ(readBody(), QStringLiteral("probe"));
     EXPECT_EQ(finished, 1);
+}
+
+namespace {
+
+// The texts of a menu's items, and which of them can be chosen.
+std::vector<std::pair<QString, bool>> items(const QMenu* menu)
+{
+    std::vector<std::pair<QString, bool>> shown;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            shown.emplace_back(action->text(), action->isEnabled());
+    return shown;
+}
+
+} // namespace
+
+TEST_F(WebEngineBrowserTest, ItsContextMenuGoesBackAndForthReloadsAndEdits)
+{
+    showPage("<html><body style='margin:0'><input id='box' value='probe' style='width:600px;height:40px'>"
+             "<p style='height:2000px'>page</p></body></html>");
+    QQuickWindow* window = pageWindow();
+    ASSERT_NE(window, nullptr);
+
+    // A right click opens the program's menu: Chinese texts, what cannot be
+    // done now greyed out.
+    auto menuAt = [&](QPoint at) -> QMenu* {
+        QTest::mouseClick(window, Qt::RightButton, {}, at);
+        QMenu* menu = nullptr;
+        waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+        return menu;
+    };
+    QMenu* menu = menuAt(QPoint(300, 200));
+    ASSERT_NE(menu, nullptr) << "a right click on the page opened no menu";
+    const std::vector<std::pair<QString, bool>> onThePage{{QStringLiteral("后退"), false},
+                                                          {QStringLiteral("前进"), false},
+                                                          {QStringLiteral("重新加载"), true},
+                                                          {QStringLiteral("复制(&C)"), false},
+                                                          {QStringLiteral("全选"), true}};
+    EXPECT_EQ(items(menu), onThePage);
+    menu->close();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+
+    // In a text box it edits: 全选 selects the box's text.
+    menu = menuAt(QPoint(100, 20));
+    ASSERT_NE(menu, nullptr) << "a right click in the text box opened no menu";
+    const std::vector<std::pair<QString, bool>> inTheBox{
+        {QStringLiteral("撤消(&U)"), false}, {QStringLiteral("重做(&R)"), false}, {QStringLiteral("剪切(&T)"), false},
+        {QStringLiteral("复制(&C)"), false}, {QStringLiteral("粘贴(&P)"), true},  {QStringLiteral("全选"), true}};
+    EXPECT_EQ(items(menu), inTheBox);
+    menu->actions().back()->trigger();
+    menu->close();
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(QStringLiteral("[box.selectionStart, box.selectionEnd].join()")).toString() == "0,5";
+    }));
 }
 
 #include "WebEngineBrowserTest.moc"
