@@ -29,7 +29,11 @@ std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folder
                 *error = library.errorString();
             return nullptr;
         }
-        return std::unique_ptr<platform::EmbeddedBrowser>(create());
+        QString why;
+        std::unique_ptr<platform::EmbeddedBrowser> browser(create(&why));
+        if (!browser && error)
+            *error = QStringLiteral("%1: %2").arg(path, why);
+        return browser;
     }
     if (error)
         *error = QStringLiteral("%1 is in none of: %2").arg(fileName, folders.join(QStringLiteral(", ")));

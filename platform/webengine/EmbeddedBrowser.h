@@ -2,6 +2,8 @@
 
 #include "platform/Browser.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace torvane::platform {
@@ -18,10 +20,11 @@ public:
 };
 
 // The engine library's one entry point, an extern "C" function of this name
-// and type: makes a browser whose view has no parent yet. The library must
-// stay loaded while a browser it made lives. Call it only once an application
-// object exists that set Qt::AA_ShareOpenGLContexts before it was made.
-using CreateEmbeddedBrowser = EmbeddedBrowser* (*)();
+// and type: makes a browser whose view has no parent yet, or gives null and
+// sets error when the engine cannot show pages. The library must stay loaded
+// while a browser it made lives. Call it only once an application object
+// exists that set Qt::AA_ShareOpenGLContexts before it was made.
+using CreateEmbeddedBrowser = EmbeddedBrowser* (*)(QString* error);
 inline constexpr char CreateEmbeddedBrowserSymbol[] = "torvane_create_embedded_browser";
 
 // The library's base name (libtorvane-browser.so on Linux).

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTimer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
@@ -104,9 +105,12 @@ WebEngineBrowser::WebEngineBrowser()
     m_window->rootContext()->setContextProperty(QStringLiteral("host"), m_host.get());
     m_window->setSource(PageSource);
     m_page = m_window->rootObject();
-    if (!m_page) // only a broken build gets here: the page is compiled in
+    if (!m_page) { // the engine's QML module is missing, say
+        QStringList errors;
         for (const QQmlError& error : m_window->errors())
-            qWarning("torvane: the browser page did not load: %s", qPrintable(error.toString()));
+            errors.append(error.toString());
+        m_loadError = errors.join(u'\n');
+    }
 
     m_container = QWidget::createWindowContainer(m_window); // owns the window from now on
     layout::place(m_container, HiddenLeft, Top, Width, Height);
@@ -121,6 +125,11 @@ WebEngineBrowser::~WebEngineBrowser()
 QWidget* WebEngineBrowser::widget() const
 {
     return m_container;
+}
+
+QString WebEngineBrowser::loadError() const
+{
+    return m_loadError;
 }
 
 void WebEngineBrowser::navigate(const QString& url)

@@ -47,6 +47,10 @@ public:
     // The window container that shows the page.
     QWidget* widget() const override;
 
+    // Why the page view could not be made (the engine's QML module missing,
+    // say); empty when it is ready. A browser without its view does nothing.
+    QString loadError() const;
+
     void navigate(const QString& url) override;
     void setBodyStyle(const QString& member, const QString& value) override;
     void readBodyText(std::function<void(std::optional<QString>)> done) override;
@@ -76,6 +80,7 @@ private:
     // object is destroyed.
     std::shared_ptr<Navigation> m_navigation;
     std::function<void()> m_onAnyLoadEnded;
+    QString m_loadError;
 };
 
 } // namespace torvane::platform
