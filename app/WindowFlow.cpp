@@ -1,6 +1,6 @@
 #include "app/WindowFlow.h"
 
-#include "platform/webengine/WebEngineBrowser.h"
+#include "app/BrowserLoader.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
 #include "ui/work/PanelTabs.h"
@@ -10,11 +10,22 @@
 
 namespace torvane::app {
 
+namespace {
+
+const QString BrowserMissingText =
+    QStringLiteral("内置浏览器无法加载，用户面板的页面将无法显示；其余功能不受影响。\n\n%1");
+
+} // namespace
+
 WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs,
-                       std::function<void()> endProgram, std::function<QString()> settingsPath)
+                       std::function<void()> endProgram, std::function<QString()> settingsPath,
+                       BrowserMaker makeBrowser)
     : m_endpoints(endpoints),
       m_dialogs(dialogs),
       m_endProgram(std::move(endProgram)),
+      m_makeBrowser(makeBrowser ? std::move(makeBrowser) : [](QString* error) {
+          return LoadBrowser(BrowserLibraryFolders(), error);
+      }),
       m_catalogue(endpoints.serviceRoot, endpoints.searchRoot, m_clock),
       m_settings{m_ini, m_credentials,
                  settingsPath ? std::move(settingsPath) : std::function<QString()>(&settings::SettingsFilePath)}
@@ -60,13 +71,24 @@ void WindowFlow::signedIn()
 
     m_work = std::make_unique<ui::work::WorkWindow>(m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
                                                     m_endProgram);
-    m_browser = std::make_unique<platform::WebEngineBrowser>();
-    m_work->attachBrowser(m_browser->widget());
+    // The browser engine is loaded only now, with the first window that shows it.
+    QString browserError;
+    std::unique_ptr<platform::EmbeddedBrowser> browser = m_makeBrowser(&browserError);
+    const bool browserLoaded = browser != nullptr;
+    if (browserLoaded) {
+        m_work->attachBrowser(browser->widget());
+        m_browser = std::move(browser);
+    } else {
+        m_browser = std::make_unique<NoBrowser>(); // the work page goes on without the panel pages
+    }
     m_panelTabs = std::make_unique<ui::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);
     m_work->setOnTabClicked([this] { m_panelTabs->tabClicked(); });
     m_work->show();
 
     m_panelTabs->openPanelLogin();
+    if (!browserLoaded)
+        m_dialogs.show({BrowserMissingText.arg(browserError), platform::Dialogs::Buttons::Ok, {},
+                        platform::Dialogs::Icon::Warning});
 
     // Unloaded once the login window's click handler, which called us, is done.
     m_login->removeEventFilter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Browser.h"
 #include "platform/Dialogs.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/keychain/KeychainCredentialStore.h"
@@ -18,7 +19,7 @@
 #include <memory>
 
 namespace torvane::platform {
-class WebEngineBrowser;
+class EmbeddedBrowser;
 }
 namespace torvane::ui::work {
 class PanelTabs;
@@ -34,10 +35,15 @@ namespace torvane::app {
 // program; the work window ends it after a confirmed close.
 class WindowFlow final : public QObject {
 public:
+    // Makes the embedded browser once the login succeeds, or gives null and a
+    // reason why it cannot.
+    using BrowserMaker = std::function<std::unique_ptr<platform::EmbeddedBrowser>(QString* error)>;
+
     // endProgram ends the program at once; settingsPath gives the path of
-    // Dud.ini (by default settings::SettingsFilePath), asked afresh for every use.
+    // Dud.ini (by default settings::SettingsFilePath), asked afresh for every use;
+    // makeBrowser by default loads the browser library (see BrowserLoader.h).
     WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs, std::function<void()> endProgram,
-               std::function<QString()> settingsPath = {});
+               std::function<QString()> settingsPath = {}, BrowserMaker makeBrowser = {});
     ~WindowFlow() override;
 
     // Loads and shows the login window.
@@ -45,6 +51,7 @@ public:
 
     ui::account::LoginWindow* loginWindow() const { return m_login; }
     ui::work::WorkWindow* workWindow() const { return m_work.get(); }
+    platform::Browser* browser() const { return m_browser.get(); } // with the work window
     const service::Session& session() const { return m_session; }
 
 protected:
@@ -56,6 +63,7 @@ private:
     service::Endpoints m_endpoints;
     platform::Dialogs& m_dialogs;
     std::function<void()> m_endProgram;
+    BrowserMaker m_makeBrowser;
 
     platform::SystemClock m_clock;
     service::Catalogue m_catalogue;
@@ -67,7 +75,7 @@ private:
 
     QPointer<ui::account::LoginWindow> m_login;
     std::unique_ptr<ui::work::WorkWindow> m_work;
-    std::unique_ptr<platform::WebEngineBrowser> m_browser;
+    std::unique_ptr<platform::Browser> m_browser;
     std::unique_ptr<ui::work::PanelTabs> m_panelTabs;
 };
 

@@ -1,14 +1,46 @@
-// The baseline for the start-up figures: the bare toolkit showing one empty
-// window with a title, and nothing else.
+// The baselines for the whole-process figures, one program:
+//   (no option)        the bare toolkit showing one empty window with a title;
+//   --share-context    the same, with the OpenGL share context that the
+//                      browser engine needs set before the application object;
+//   --ticker           a plain window with a 10 Hz progress bar (stepped) and
+//                      status label (set) on each tick, as during a work run.
 #include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
+
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    const bool shareContext = argc > 1 && std::strcmp(argv[1], "--share-context") == 0;
+    const bool ticker = argc > 1 && std::strcmp(argv[1], "--ticker") == 0;
+    if (shareContext)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("baseline-window"));
-    window.resize(330, 200);
+    window.setWindowTitle(ticker ? QStringLiteral("baseline-ticker") : QStringLiteral("baseline-window"));
+    window.resize(ticker ? 850 : 330, ticker ? 600 : 200);
+
+    QProgressBar bar(&window);
+    QLabel label(&window);
+    QTimer tick;
+    int step = 0;
+    if (ticker) {
+        bar.setGeometry(80, 80, 650, 17);
+        bar.setMaximum(600);
+        label.setGeometry(80, 120, 400, 20);
+        QObject::connect(&tick, &QTimer::timeout, &window, [&] {
+            step = (step + 1) % 601;
+            bar.setValue(step);
+            label.setText(QStringLiteral("正在运行… %1").arg(step));
+        });
+        tick.start(100);
+    } else {
+        bar.hide();
+        label.hide();
+    }
     window.show();
     return QApplication::exec();
 }

@@ -193,6 +193,7 @@ void DevServer::Impl::handle(const httplib::Request& request, httplib::Response&
     logged.target = target;
     if (questionMark != std::string::npos) logged.query = decodeQuery(std::string_view(target).substr(questionMark + 1));
     logged.cookie = request.get_header_value("Cookie");
+    logged.acceptLanguage = request.get_header_value("Accept-Language");
     logged.endpoint = classify(logged.path, logged.query);
 
     std::optional<Scripted> script;

@@ -51,6 +51,7 @@ struct LoggedRequest {
     std::string target; // path with the raw query, as sent
     std::map<std::string, std::string> query; // decoded values (percent-decoding, bytes as sent)
     std::string cookie; // the Cookie header, if any
+    std::string acceptLanguage; // the Accept-Language header, if any
 };
 
 enum class AccountState { Normal = 0, Locked = 1 };

@@ -5,17 +5,29 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
+#include <QMetaObject>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QStringList>
 #include <QTimer>
-#include <QUrl>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineView>
+#include <QWidget>
+
+#include <map>
 
 namespace torvane::platform {
 
 namespace {
+
+// The view itself, compiled into this library (see PanelBrowser.qml).
+const QUrl PageSource(QStringLiteral("qrc:/torvane/webengine/PanelBrowser.qml"));
 
 constexpr int Top = 840;
 constexpr int Width = 12195;
@@ -42,6 +54,43 @@ QString bodyStyleScript(const QString& member, const QString& value)
 
 } // namespace
 
+// What the QML page reports back: the end of loads, and the values of scripts.
+class WebEngineBrowser::PageHost final : public QObject {
+    Q_OBJECT
+public:
+    explicit PageHost(WebEngineBrowser& browser) : m_browser(browser) {}
+
+    int expectScript(std::function<void(const QVariant&)> done)
+    {
+        const int ticket = ++m_lastTicket;
+        m_scripts.emplace(ticket, std::move(done));
+        return ticket;
+    }
+
+    Q_INVOKABLE void loadReported(int status) { m_browser.loadReported(status); }
+
+    Q_INVOKABLE void contextMenuRequested(QPoint position, bool editable, int editFlags)
+    {
+        m_browser.showContextMenu(position, editable, editFlags);
+    }
+
+    Q_INVOKABLE void scriptDone(int ticket, const QVariant& value)
+    {
+        const auto found = m_scripts.find(ticket);
+        if (found == m_scripts.end())
+            return;
+        const auto done = std::move(found->second);
+        m_scripts.erase(found);
+        if (done)
+            done(value);
+    }
+
+private:
+    WebEngineBrowser& m_browser;
+    int m_lastTicket = 0;
+    std::map<int, std::function<void(const QVariant&)>> m_scripts;
+};
+
 struct WebEngineBrowser::Navigation {
     quint64 latest = 0;     // navigate() calls so far
     quint64 reportable = 0; // the engine's reports about pages before it have all arrived
@@ -49,43 +98,42 @@ struct WebEngineBrowser::Navigation {
     bool pageKept = false;  // the latest navigation ended without a page of its own
 };
 
-WebEngineBrowser::WebEngineBrowser(QWidget* parent)
-    : m_profile(std::make_unique<QWebEngineProfile>()) // off the record: cookies in memory
-    , m_view(new QWebEngineView(parent))
+WebEngineBrowser::WebEngineBrowser()
+    : m_host(std::make_unique<PageHost>(*this))
     , m_navigation(std::make_shared<Navigation>())
 {
-    m_page = new QWebEnginePage(m_profile.get(), m_view);
-    m_view->setPage(m_page);
-    layout::place(m_view, HiddenLeft, Top, Width, Height);
+    // The engine hands its frames to a scene graph that draws with OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    m_window = new QQuickView;
+    m_window->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_window->rootContext()->setContextProperty(QStringLiteral("host"), m_host.get());
+    m_window->setSource(PageSource);
+    m_page = m_window->rootObject();
+    if (!m_page) { // the engine's QML module is missing, say
+        QStringList errors;
+        for (const QQmlError& error : m_window->errors())
+            errors.append(error.toString());
+        m_loadError = errors.join(u'\n');
+    }
 
-    QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page,
-                     [this, alive = std::weak_ptr<Navigation>(m_navigation)](const QWebEngineLoadingInfo& info) {
-                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || alive.expired())
-                             return;
-                         Navigation& n = *m_navigation;
-                         if (!n.due || n.reportable != n.latest)
-                             return; // a page asked for earlier, or one the user opened from the page
-                         n.due = false;
-                         // Stopped: a download or an answer with no content; the old page stays.
-                         n.pageKept = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
-                         // While a fetch waits the report is held; it still counts
-                         // if no other page has been asked for by then.
-                         FetchWait::runWhenFree(m_page, [this, id = n.latest] {
-                             if (m_navigation->latest == id)
-                                 firePageFinished();
-                         });
-                     });
+    m_container = QWidget::createWindowContainer(m_window); // owns the window from now on
+    layout::place(m_container, HiddenLeft, Top, Width, Height);
 }
 
 WebEngineBrowser::~WebEngineBrowser()
 {
-    m_navigation.reset(); // the engine's pending callbacks find the browser gone
-    delete m_view.data(); // with its page, before the profile
+    m_navigation.reset();      // the engine's pending callbacks find the browser gone
+    delete m_container.data(); // with the window and its page, before the page host
 }
 
 QWidget* WebEngineBrowser::widget() const
 {
-    return m_view;
+    return m_container;
+}
+
+QString WebEngineBrowser::loadError() const
+{
+    return m_loadError;
 }
 
 void WebEngineBrowser::navigate(const QString& url)
@@ -99,18 +147,81 @@ void WebEngineBrowser::navigate(const QString& url)
     // The engine reports the end of a load through a queued call. Calls queued
     // before this one are about pages asked for earlier; those queued after it
     // may be about this navigation.
-    QTimer::singleShot(0, m_page, [alive = std::weak_ptr<Navigation>(m_navigation), id] {
+    QTimer::singleShot(0, m_host.get(), [alive = std::weak_ptr<Navigation>(m_navigation), id] {
         if (const auto n = alive.lock(); n && n->latest == id)
             n->reportable = id;
     });
-    m_page->load(QUrl(url));
+    m_page->setProperty("url", QUrl(url));
+}
+
+void WebEngineBrowser::loadReported(int status)
+{
+    if (status == QWebEngineLoadingInfo::LoadStartedStatus || !m_navigation)
+        return;
+    if (m_onAnyLoadEnded)
+        m_onAnyLoadEnded();
+    Navigation& n = *m_navigation;
+    if (!n.due || n.reportable != n.latest)
+        return; // a page asked for earlier, or one the user opened from the page
+    n.due = false;
+    // Stopped: a download or an answer with no content; the old page stays.
+    n.pageKept = status == QWebEngineLoadingInfo::LoadStoppedStatus;
+    // While a fetch waits the report is held; it still counts if no other
+    // page has been asked for by then.
+    FetchWait::runWhenFree(m_host.get(), [this, id = n.latest] {
+        if (m_navigation && m_navigation->latest == id)
+            firePageFinished();
+    });
+}
+
+void WebEngineBrowser::showContextMenu(QPoint position, bool editable, int editFlags)
+{
+    if (!m_container || !m_page)
+        return;
+    auto* menu = new QMenu(m_container);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto add = [&](const QString& text, QWebEnginePage::WebAction action, bool enabled) {
+        QAction* item = menu->addAction(text);
+        item->setEnabled(enabled);
+        QObject::connect(item, &QAction::triggered, m_page, [page = m_page, action] {
+            if (page)
+                QMetaObject::invokeMethod(page, "act", Q_ARG(QVariant, int(action)));
+        });
+    };
+    using Request = QWebEngineContextMenuRequest;
+    if (editable) {
+        add(QStringLiteral("撤消(&U)"), QWebEnginePage::Undo, editFlags & Request::CanUndo);
+        add(QStringLiteral("重做(&R)"), QWebEnginePage::Redo, editFlags & Request::CanRedo);
+        menu->addSeparator();
+        add(QStringLiteral("剪切(&T)"), QWebEnginePage::Cut, editFlags & Request::CanCut);
+        add(QStringLiteral("复制(&C)"), QWebEnginePage::Copy, editFlags & Request::CanCopy);
+        add(QStringLiteral("粘贴(&P)"), QWebEnginePage::Paste, editFlags & Request::CanPaste);
+        menu->addSeparator();
+        add(QStringLiteral("全选"), QWebEnginePage::SelectAll, editFlags & Request::CanSelectAll);
+    } else {
+        add(QStringLiteral("后退"), QWebEnginePage::Back, m_page->property("canGoBack").toBool());
+        add(QStringLiteral("前进"), QWebEnginePage::Forward, m_page->property("canGoForward").toBool());
+        add(QStringLiteral("重新加载"), QWebEnginePage::Reload, true);
+        menu->addSeparator();
+        add(QStringLiteral("复制(&C)"), QWebEnginePage::Copy, editFlags & Request::CanCopy);
+        add(QStringLiteral("全选"), QWebEnginePage::SelectAll, editFlags & Request::CanSelectAll);
+    }
+    // Not exec(): no event loop of our own inside the page's report.
+    menu->popup(m_container->mapToGlobal(position));
+}
+
+void WebEngineBrowser::runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done)
+{
+    const int ticket = m_host->expectScript(std::move(done));
+    QMetaObject::invokeMethod(m_page, "run", Q_ARG(QVariant, ticket), Q_ARG(QVariant, script),
+                              Q_ARG(QVariant, world));
 }
 
 void WebEngineBrowser::setBodyStyle(const QString& member, const QString& value)
 {
     if (!m_page || m_navigation->pageKept)
         return;
-    m_page->runJavaScript(bodyStyleScript(member, value), QWebEngineScript::ApplicationWorld);
+    runScript(bodyStyleScript(member, value), QWebEngineScript::ApplicationWorld, {});
 }
 
 void WebEngineBrowser::readBodyText(std::function<void(std::optional<QString>)> done)
@@ -127,18 +238,36 @@ void WebEngineBrowser::readBodyText(std::function<void(std::optional<QString>)> 
         });
     };
     if (m_navigation->pageKept) {
-        QTimer::singleShot(0, m_page, [deliver] { deliver(std::nullopt); });
+        QTimer::singleShot(0, m_host.get(), [deliver] { deliver(std::nullopt); });
         return;
     }
-    m_page->runJavaScript(BodyTextScript, QWebEngineScript::ApplicationWorld, [deliver](const QVariant& result) {
+    runScript(BodyTextScript, QWebEngineScript::ApplicationWorld, [deliver](const QVariant& result) {
         deliver(result.typeId() == QMetaType::QString ? std::optional(result.toString()) : std::nullopt);
     });
 }
 
 void WebEngineBrowser::moveTo(int leftTwips)
 {
-    if (m_view)
-        layout::moveTo(m_view, leftTwips, Top);
+    if (m_container)
+        layout::moveTo(m_container, leftTwips, Top);
+}
+
+void WebEngineBrowser::evaluateInPage(const QString& script, std::function<void(const QVariant&)> done)
+{
+    if (m_page)
+        runScript(script, QWebEngineScript::MainWorld, std::move(done));
+}
+
+void WebEngineBrowser::setOnAnyLoadEnded(std::function<void()> onLoadEnded)
+{
+    m_onAnyLoadEnded = std::move(onLoadEnded);
+}
+
+QUrl WebEngineBrowser::url() const
+{
+    return m_page ? m_page->property("url").toUrl() : QUrl();
 }
 
 } // namespace torvane::platform
+
+#include "WebEngineBrowser.moc"

@@ -1,21 +1,32 @@
 #pragma once
 
-#include "platform/Browser.h"
+#include "platform/webengine/EmbeddedBrowser.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QUrl>
+#include <QVariant>
 
+#include <functional>
 #include <memory>
 
-class QWebEnginePage;
-class QWebEngineProfile;
-class QWebEngineView;
+class QQuickItem;
+class QQuickView;
 class QWidget;
 
 namespace torvane::platform {
 
-// The embedded browser over QtWebEngine. One in-memory profile lives as long
-// as this object, so the panel session cookie that the panel login page sets
-// goes along with every later page.
+// The embedded browser over QtWebEngine: a QML WebEngineView in a Qt Quick
+// window, shown in a widget window through a window container. (A widget web
+// view would make its whole top-level window draw through OpenGL on every
+// repaint; the container keeps the window on the plain raster path.)
+//
+// One in-memory profile lives as long as this object, so the panel session
+// cookie that the panel login page sets goes along with every later page. It
+// asks for Chinese pages (Accept-Language zh-CN, zh). The browser goes only
+// to http, https and data addresses: a link to any other scheme is refused,
+// never handed to the desktop, and windows a page script opens are refused.
+// Its context menu offers going back and forward, reloading, and editing.
 //
 // A navigation that ends without a new page (a download, an answer with no
 // content, a stopped load) leaves the shown page as it was; until the next
@@ -26,35 +37,54 @@ namespace torvane::platform {
 // While a fetch waits (FetchWait), the page-finished report and body-text
 // answers are held until the wait is over.
 //
-// Starts WebEngine: create it only with the window that shows it. As root,
-// WebEngine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 set beforehand.
-class WebEngineBrowser final : public Browser {
+// Starts WebEngine: create it only with the window that shows it, once the
+// application object exists (made with Qt::AA_ShareOpenGLContexts set). As
+// root, WebEngine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 set beforehand.
+class WebEngineBrowser final : public EmbeddedBrowser {
 public:
     // The view is 12195 x 7215 twips at Left 20000 (out of sight), Top 840.
-    explicit WebEngineBrowser(QWidget* parent = nullptr);
+    WebEngineBrowser();
     ~WebEngineBrowser() override;
     WebEngineBrowser(const WebEngineBrowser&) = delete;
     WebEngineBrowser& operator=(const WebEngineBrowser&) = delete;
 
-    // The view, for the window to host (parent, show, raise above the tab
-    // pages). If the window deletes it first, the browser does nothing from
-    // then on.
-    QWidget* widget() const;
+    // The window container that shows the page.
+    QWidget* widget() const override;
+
+    // Why the page view could not be made (the engine's QML module missing,
+    // say); empty when it is ready. A browser without its view does nothing.
+    QString loadError() const;
 
     void navigate(const QString& url) override;
     void setBodyStyle(const QString& member, const QString& value) override;
     void readBodyText(std::function<void(std::optional<QString>)> done) override;
     void moveTo(int leftTwips) override;
 
+    // For tests: runs script in the page's own world and hands its value to
+    // done; reports the end of every load, whoever asked for it; the address
+    // of the page shown.
+    void evaluateInPage(const QString& script, std::function<void(const QVariant&)> done);
+    void setOnAnyLoadEnded(std::function<void()> onLoadEnded);
+    QUrl url() const;
+
 private:
     struct Navigation;
+    class PageHost;
 
-    std::unique_ptr<QWebEngineProfile> m_profile;
-    QPointer<QWebEngineView> m_view;
-    QPointer<QWebEnginePage> m_page;
+    void runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done);
+    void loadReported(int status);
+    void showContextMenu(QPoint position, bool editable, int editFlags);
+
+    // Declared first, so that it outlives the page that calls it.
+    std::unique_ptr<PageHost> m_host;
+    QPointer<QWidget> m_container;
+    QPointer<QQuickView> m_window;
+    QPointer<QQuickItem> m_page;
     // Shared with the callbacks the engine holds, which find it gone once this
     // object is destroyed.
     std::shared_ptr<Navigation> m_navigation;
+    std::function<void()> m_onAnyLoadEnded;
+    QString m_loadError;
 };
 
 } // namespace torvane::platform

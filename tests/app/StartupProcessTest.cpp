@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -108,6 +109,19 @@ TEST_F(StartupProcessTest, ASecondCopyIsRefusedUnlessStartedWithR)
     end(*withR);
     end(*first);
     EXPECT_TRUE(waitForWindows(LoginTitle, 0));
+}
+
+TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngine)
+{
+    auto p = start({});
+    ASSERT_TRUE(waitForWindows(LoginTitle, 1));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(p->processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly)) << "cannot read the program's memory map";
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libQt6WebEngine")) << "the browser engine is loaded before sign-in";
+    EXPECT_FALSE(mapped.contains("libtorvane-browser")) << "the browser library is loaded before sign-in";
+    EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "not the program's memory map";
+    end(*p);
 }
 
 TEST_F(StartupProcessTest, ACopyThatWasKilledDoesNotBlockTheNextStart)

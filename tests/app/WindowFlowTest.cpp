@@ -1,6 +1,7 @@
 // The whole program in its real windows against the stand-in service:
 // register, sign in, see the work window with the panel signed in, run work,
 // quit; and the remembered account across two starts.
+#include "app/BrowserLoader.h"
 #include "app/WindowFlow.h"
 #include "devserver/DevServer.h"
 #include "tests/support/FakeDialogs.h"
@@ -20,10 +21,10 @@
 #include <QTest>
 #include <QTabBar>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 using namespace torvane;
 using torvane::devserver::Endpoint;
@@ -31,18 +32,14 @@ using torvane::devserver::Endpoint;
 namespace {
 
 // The text of the page the embedded browser shows now.
-QString pageText(QWebEngineView* view)
+QString pageText(platform::Browser* browser)
 {
-    QString text;
-    bool done = false;
-    view->page()->toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
+    auto text = std::make_shared<std::optional<QString>>(); // may be answered after we gave up
+    browser->readBodyText([text](std::optional<QString> t) { *text = t.value_or(QString()); });
     QDeadlineTimer deadline(5000);
-    while (!done && !deadline.hasExpired())
+    while (!text->has_value() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return text;
+    return text->value_or(QString());
 }
 
 // Lets events run until done() holds or the time is up; true when it held.
@@ -80,10 +77,12 @@ protected:
                 QString::fromStdString(m_server.siteUrl())};
     }
 
-    std::unique_ptr<app::WindowFlow> startFlow()
+    // The browser library comes from where the build puts it, or from browserFolder.
+    std::unique_ptr<app::WindowFlow> startFlow(const QString& browserFolder = QStringLiteral(BROWSER_LIBRARY_DIR))
     {
-        auto flow = std::make_unique<app::WindowFlow>(endpoints(), m_dialogs, [this] { ++m_programEnds; },
-                                                      [this] { return m_dir.filePath("Dud.ini"); });
+        auto flow = std::make_unique<app::WindowFlow>(
+            endpoints(), m_dialogs, [this] { ++m_programEnds; }, [this] { return m_dir.filePath("Dud.ini"); },
+            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, error); });
         flow->start();
         return flow;
     }
@@ -167,19 +166,19 @@ TEST_F(WindowFlowTest, ANewcomerRegistersSignsInAndRunsWork)
     // The keyword tab shows the service's keyword page in the browser; when
     // the panel session is gone, the browser signs in again by itself.
     auto* tabs = child<QTabBar>(work, "tbsOptions");
-    auto* browser = child<QWebEngineView>(work, "WebInternet");
+    auto* browser = child<QWidget>(work, "WebInternet");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    EXPECT_TRUE(waitUntil([&] { return pageText(browser).contains(QStringLiteral("torvane")); }))
-        << pageText(browser).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return pageText(flow->browser()).contains(QStringLiteral("torvane")); }))
+        << pageText(flow->browser()).toStdString();
     EXPECT_GT(browser->x(), 0);
     EXPECT_LT(browser->x(), work->width());
     m_server.expireSessions();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_TRUE(waitUntil([&] { return m_server.count(Endpoint::PanelLogin) == 2; }));
     EXPECT_TRUE(waitUntil([&] {
-        const QString text = pageText(browser);
+        const QString text = pageText(flow->browser());
         return text.contains(QStringLiteral("关键词管理")) && text.contains(QStringLiteral("torvane"));
-    })) << pageText(browser).toStdString();
+    })) << pageText(flow->browser()).toStdString();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     EXPECT_GT(browser->x(), work->width()) << "the browser still covers the work page";
 
@@ -188,6 +187,32 @@ TEST_F(WindowFlowTest, ANewcomerRegistersSignsInAndRunsWork)
     work->close();
     EXPECT_EQ(m_dialogs.shown.back().text, QStringLiteral("确定退出吗？"));
     EXPECT_EQ(m_programEnds, 1);
+}
+
+TEST_F(WindowFlowTest, WithoutItsBrowserLibraryTheProgramSaysSoAndWorkGoesOn)
+{
+    QTemporaryDir empty;
+    auto flow = startFlow(empty.path());
+    QWidget* login = flow->loginWindow();
+    child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral("demo01"));
+    child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("demo01pass"));
+    QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); }));
+
+    ASSERT_FALSE(m_dialogs.shown.empty());
+    const QString said = m_dialogs.shown.back().text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("内置浏览器无法加载"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("libtorvane-browser.so"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(empty.path())) << said.toStdString();
+
+    // The work page still runs; the panel tabs show nothing.
+    QWidget* work = flow->workWindow();
+    QTest::mouseClick(child<QPushButton>(work, "StartBtn"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return m_server.count(Endpoint::WorkPoll) > 0; }));
+    auto* tabs = child<QTabBar>(work, "tbsOptions");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(m_server.count(Endpoint::PanelLogin), 0u);
+    EXPECT_EQ(m_programEnds, 0);
 }
 
 TEST_F(WindowFlowTest, TheRememberedAccountComesBackAtTheNextStartAndIsForgottenWhenUnchecked)

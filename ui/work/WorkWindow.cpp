@@ -320,10 +320,9 @@ int WorkWindow::progressValue() const
 
 void WorkWindow::setProgressValue(int value)
 {
+    // The bar repaints itself at once when the step shows. One paint per tick:
+    // a second, scheduled one would double what a work run costs.
     m_ProgressBar->setValue(value);
-    // The bar overlaps the status line by a pixel; its own immediate repaint
-    // then does not always reach the screen, a scheduled one does.
-    m_ProgressBar->update();
 }
 
 bool WorkWindow::isProgressEnabled() const

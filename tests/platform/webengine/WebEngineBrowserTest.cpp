@@ -16,12 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include <chrono>
@@ -41,9 +46,9 @@ namespace {
 
 constexpr int Patience = 30000;
 
-// Runs the event loop until condition holds or Patience ms have passed.
+// Runs the event loop until condition holds or patience ms have passed.
 // (QTest::qWaitFor sleeps between passes, which slows WebEngine down tenfold.)
-bool waitUntil(const std::function<bool()>& condition)
+bool waitUntil(const std::function<bool()>& condition, int patience = Patience)
 {
     if (condition())
         return true;
@@ -59,7 +64,7 @@ bool waitUntil(const std::function<bool()>& condition)
         if (met)
             loop.quit();
     });
-    QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+    QTimer::singleShot(patience, &loop, &QEventLoop::quit);
     poll.start(20);
     loop.exec();
     return met || condition();
@@ -91,16 +96,16 @@ protected:
         catalogue = std::make_unique<service::Catalogue>(QString::fromStdString(server.serviceRoot()),
                                                          QString::fromStdString(server.searchRoot()), clock);
         host.resize(850, 600);
+        browser.widget()->setParent(&host);
+        browser.widget()->show();
         host.show();
     }
-
-    QWebEnginePage* page() const { return static_cast<QWebEngineView*>(browser.widget())->page(); }
 
     // The value of a script run in the shown page.
     QVariant evaluate(const QString& script)
     {
         auto result = std::make_shared<std::optional<QVariant>>();
-        page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+        browser.evaluateInPage(script, [result](const QVariant& value) { *result = value; });
         EXPECT_TRUE(waitUntil([&] { return result->has_value(); })) << script.toStdString();
         return result->value_or(QVariant());
     }
@@ -128,6 +133,30 @@ protected:
         return result->value_or(std::nullopt);
     }
 
+    // The Qt Quick window that shows the page, once it is on the screen.
+    QQuickWindow* pageWindow()
+    {
+        QQuickWindow* found = nullptr;
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (auto* quick = qobject_cast<QQuickWindow*>(window))
+                found = quick;
+        EXPECT_NE(found, nullptr) << "the browser shows no Qt Quick window";
+        EXPECT_TRUE(found && waitUntil([&] { return found->isExposed(); })) << "the page is not on the screen";
+        return found;
+    }
+
+    // Shows a page the test gives in place of the about page, in sight.
+    void showPage(const std::string& html)
+    {
+        server.scriptNext(Endpoint::AboutPage, devserver::Scripted::text(html));
+        int finished = 0;
+        browser.setOnPageFinished([&] { ++finished; });
+        browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
+        ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+        browser.setOnPageFinished({});
+        browser.moveTo(210);
+    }
+
     std::vector<Endpoint> panelRequests() const
     {
         std::vector<Endpoint> seen;
@@ -141,7 +170,7 @@ protected:
     platform::SystemClock clock;
     std::unique_ptr<service::Catalogue> catalogue;
     QWidget host; // the work window
-    platform::WebEngineBrowser browser{&host};
+    platform::WebEngineBrowser browser;
 };
 
 TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
@@ -152,7 +181,7 @@ TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
 
     // Right after login: the panel login page loads out of sight.
     int loads = 0;
-    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] { ++loads; });
+    browser.setOnAnyLoadEnded([&] { ++loads; });
     tabs.openPanelLogin();
     ASSERT_TRUE(waitUntil([&] { return loads == 1; }));
     EXPECT_EQ(panelRequests(), std::vector{Endpoint::PanelLogin});
@@ -184,7 +213,7 @@ TEST_F(WebEngineBrowserTest, ReportsOnlyThePageAskedForLast)
     // A new navigation asked for in the middle of the engine's report about
     // the previous page: that report must not count for the new one.
     bool again = false;
-    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] {
+    browser.setOnAnyLoadEnded([&] {
         if (!std::exchange(again, true))
             browser.navigate(about);
     });
@@ -200,7 +229,7 @@ TEST_F(WebEngineBrowserTest, ReportsOnlyThePageAskedForLast)
     browser.navigate(about);
     ASSERT_TRUE(waitUntil([&] { return finished > 1; }));
     EXPECT_EQ(finished, 2);
-    EXPECT_EQ(page()->url().toString(), about);
+    EXPECT_EQ(browser.url().toString(), about);
 }
 
 // The page-finished report and a body-text answer that come while a fetch
@@ -219,7 +248,7 @@ TEST_F(WebEngineBrowserTest, ReportsThatComeWhileAFetchWaitsAreHeldUntilItHasRet
     int finished = 0;
     browser.setOnPageFinished([&] { ++finished; });
     int loads = 0;
-    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] { ++loads; });
+    browser.setOnAnyLoadEnded([&] { ++loads; });
     browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
     EXPECT_EQ(fetchSlowly(), QStringLiteral("1.0.1.120704"));
     ASSERT_EQ(loads, 1) << "the page did not load during the wait";
@@ -229,7 +258,7 @@ TEST_F(WebEngineBrowserTest, ReportsThatComeWhileAFetchWaitsAreHeldUntilItHasRet
     std::optional<std::optional<QString>> body;
     browser.readBodyText([&](std::optional<QString> text) { body = std::move(text); });
     bool engineAnswered = false; // answered in order, after the read above
-    page()->runJavaScript(QStringLiteral("1"), [&](const QVariant&) { engineAnswered = true; });
+    browser.evaluateInPage(QStringLiteral("1"), [&](const QVariant&) { engineAnswered = true; });
     fetchSlowly();
     ASSERT_TRUE(engineAnswered) << "the engine did not answer during the wait";
     EXPECT_FALSE(body.has_value());
@@ -296,7 +325,7 @@ TEST_F(WebEngineBrowserTest, AnImageInPlaceOfAPanelPageEndsTheSignIn)
     server.scriptNext(Endpoint::KeywordPage, picture);
 
     int loads = 0;
-    QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&] { ++loads; });
+    browser.setOnAnyLoadEnded([&] { ++loads; });
     tabs.tabClicked();
     ASSERT_TRUE(waitUntil([&] { return loads == 1; }));
     // Scripts are answered in order: once this read is answered, so is the panel's own.
@@ -306,3 +335,142 @@ TEST_F(WebEngineBrowserTest, AnImageInPlaceOfAPanelPageEndsTheSignIn)
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the desktop's handler of one URL scheme: whatever the
+// program would hand to the desktop for it arrives here instead.
+class SchemeCatcher final : public QObject {
+    Q_OBJECT
+public:
+    explicit SchemeCatcher(const QString& scheme) : m_scheme(scheme)
+    {
+        QDesktopServices::setUrlHandler(m_scheme, this, "open");
+    }
+    ~SchemeCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+
+private:
+    QString m_scheme;
+};
+
+// The languages an Accept-Language header names, in order, without weights.
+std::vector<std::string> languages(const std::string& header)
+{
+    std::vector<std::string> names;
+    for (const QString& part : QString::fromStdString(header).split(u','))
+        names.push_back(part.section(u';', 0, 0).trimmed().toStdString());
+    return names;
+}
+
+} // namespace
+
+TEST_F(WebEngineBrowserTest, AsksTheServiceForChinesePages)
+{
+    int finished = 0;
+    browser.setOnPageFinished([&] { ++finished; });
+    browser.navigate(catalogue->withDayStamp(catalogue->aboutPage()));
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+
+    ASSERT_EQ(server.count(Endpoint::AboutPage), 1u);
+    for (const devserver::LoggedRequest& request : server.requests())
+        if (request.endpoint == Endpoint::AboutPage)
+            EXPECT_EQ(languages(request.acceptLanguage), (std::vector<std::string>{"zh-CN", "zh"}))
+                << request.acceptLanguage;
+}
+
+TEST_F(WebEngineBrowserTest, ALinkToAnotherSchemeIsRefusedAndHandedToNothing)
+{
+    SchemeCatcher desktop(QStringLiteral("torvaneprobe"));
+    // A panel page with a link to a scheme the desktop may have a handler for,
+    // covering the whole browser; a click on it counts in the page.
+    server.scriptNext(Endpoint::AboutPage,
+                      devserver::Scripted::text(
+                          "<html><body style='margin:0'>"
+                          "<a href='torvaneprobe://x' onclick='window.clicks = (window.clicks || 0) + 1'"
+                          " style='display:block;height:2000px'>probe</a></body></html>"));
+    int finished = 0;
+    browser.setOnPageFinished([&] { ++finished; });
+    const QString about = catalogue->withDayStamp(catalogue->aboutPage());
+    browser.navigate(about);
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    browser.moveTo(210);
+
+    // The user clicks the link (a real click, so the engine counts it as the
+    // user's own), and a script in the page goes there too.
+    QQuickWindow* window = pageWindow();
+    ASSERT_NE(window, nullptr);
+    const QPoint inside(window->width() / 2, 40);
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseClick(window, Qt::LeftButton, {}, inside);
+        return evaluate(QStringLiteral("window.clicks || 0")).toInt() > 0;
+    })) << "the click did not reach the page";
+    evaluate(QStringLiteral("location.href = 'torvaneprobe://y'; 0"));
+
+    // Nothing was handed to the desktop, and the page stays.
+    EXPECT_FALSE(waitUntil([&] { return !desktop.opened.empty(); }, 3000))
+        << desktop.opened.front().toString().toStdString();
+    EXPECT_EQ(browser.url().toString(), about);
+    EXPECT_EQ(readBody(), QStringLiteral("probe"));
+    EXPECT_EQ(finished, 1);
+}
+
+namespace {
+
+// The texts of a menu's items, and which of them can be chosen.
+std::vector<std::pair<QString, bool>> items(const QMenu* menu)
+{
+    std::vector<std::pair<QString, bool>> shown;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            shown.emplace_back(action->text(), action->isEnabled());
+    return shown;
+}
+
+} // namespace
+
+TEST_F(WebEngineBrowserTest, ItsContextMenuGoesBackAndForthReloadsAndEdits)
+{
+    showPage("<html><body style='margin:0'><input id='box' value='probe' style='width:600px;height:40px'>"
+             "<p style='height:2000px'>page</p></body></html>");
+    QQuickWindow* window = pageWindow();
+    ASSERT_NE(window, nullptr);
+
+    // A right click opens the program's menu: Chinese texts, what cannot be
+    // done now greyed out.
+    auto menuAt = [&](QPoint at) -> QMenu* {
+        QTest::mouseClick(window, Qt::RightButton, {}, at);
+        QMenu* menu = nullptr;
+        waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+        return menu;
+    };
+    QMenu* menu = menuAt(QPoint(300, 200));
+    ASSERT_NE(menu, nullptr) << "a right click on the page opened no menu";
+    const std::vector<std::pair<QString, bool>> onThePage{{QStringLiteral("后退"), false},
+                                                          {QStringLiteral("前进"), false},
+                                                          {QStringLiteral("重新加载"), true},
+                                                          {QStringLiteral("复制(&C)"), false},
+                                                          {QStringLiteral("全选"), true}};
+    EXPECT_EQ(items(menu), onThePage);
+    menu->close();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+
+    // In a text box it edits: 全选 selects the box's text.
+    menu = menuAt(QPoint(100, 20));
+    ASSERT_NE(menu, nullptr) << "a right click in the text box opened no menu";
+    const std::vector<std::pair<QString, bool>> inTheBox{
+        {QStringLiteral("撤消(&U)"), false}, {QStringLiteral("重做(&R)"), false}, {QStringLiteral("剪切(&T)"), false},
+        {QStringLiteral("复制(&C)"), false}, {QStringLiteral("粘贴(&P)"), true},  {QStringLiteral("全选"), true}};
+    EXPECT_EQ(items(menu), inTheBox);
+    menu->actions().back()->trigger();
+    menu->close();
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(QStringLiteral("[box.selectionStart, box.selectionEnd].join()")).toString() == "0,5";
+    }));
+}
+
+#include "WebEngineBrowserTest.moc"

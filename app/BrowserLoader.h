@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/webengine/EmbeddedBrowser.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace torvane::app {
+
+// The folders the browser engine's library (libtorvane-browser.so) is looked
+// for in, in this order: the executable's own folder (the build tree, or a
+// program unpacked in one folder), then the folder it is installed to
+// (<libdir>/torvane, found from the executable's folder the same way
+// wherever the package puts the program).
+QStringList BrowserLibraryFolders();
+
+// Loads the browser library from the first of folders that holds it (once
+// per process; it stays loaded) and makes a browser. On failure returns null
+// and sets error to a plain account of what went wrong, naming the library
+// and the folders looked in.
+std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, QString* error);
+
+// The browser of a program whose browser library could not be loaded: it
+// shows nothing and never reports a page, so the panel pages stay empty.
+class NoBrowser final : public platform::Browser {
+public:
+    void navigate(const QString&) override {}
+    void setBodyStyle(const QString&, const QString&) override {}
+    void readBodyText(std::function<void(std::optional<QString>)>) override {}
+    void moveTo(int) override {}
+};
+
+} // namespace torvane::app

@@ -1,0 +1,23 @@
+// The baseline for the panel browser's memory: a bare window holding one
+// QtWebEngine view that shows the address given as the first argument.
+#include <QApplication>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    QWebEngineView view;
+    view.setWindowTitle(QStringLiteral("baseline-webview"));
+    view.resize(813, 481);
+    view.load(QUrl(QString::fromLocal8Bit(argv[1])));
+    view.show();
+    return QApplication::exec();
+}

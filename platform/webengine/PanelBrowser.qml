@@ -1,0 +1,49 @@
+// The panel browser's page view, compiled into the browser library.
+// WebEngineBrowser drives it through `url` and run(), and hears back through
+// the `host` it puts into the context: the end of every load, and the values
+// of the scripts it ran.
+import QtQuick
+import QtWebEngine
+
+WebEngineView {
+    id: view
+
+    // Runs script in the given world and reports its value as ticket's.
+    function run(ticket, script, world) {
+        view.runJavaScript(script, world, function (value) { host.scriptDone(ticket, value) })
+    }
+
+    // Does what the user chose from the context menu (a WebEngineView.WebAction).
+    function act(action) {
+        view.triggerWebAction(action)
+    }
+
+    profile: WebEngineProfile {
+        offTheRecord: true // cookies in memory, for as long as the browser lives
+        httpAcceptLanguage: "zh-CN,zh"
+    }
+
+    // A link to a scheme the engine does not handle itself is refused, never
+    // handed to the desktop's URL handlers.
+    settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
+
+    // Pages come over http or https; data addresses carry what the program
+    // shows itself. Anything else is refused before it goes anywhere.
+    onNavigationRequested: function (request) {
+        const scheme = request.url.toString().split(":")[0].toLowerCase()
+        if (scheme !== "http" && scheme !== "https" && scheme !== "data")
+            request.reject()
+    }
+
+    // Windows a page's script opens stay refused: newWindowRequested is not
+    // handled, so such a load fails.
+
+    onLoadingChanged: function (info) { host.loadReported(info.status) }
+
+    // The engine's own context menu needs Qt Quick Controls: the program
+    // shows one of its own.
+    onContextMenuRequested: function (request) {
+        request.accepted = true
+        host.contextMenuRequested(request.position, request.isContentEditable, request.editFlags)
+    }
+}
