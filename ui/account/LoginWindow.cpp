@@ -67,7 +67,7 @@ QPixmap BannerPicture(qreal devicePixelRatio)
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
                          const platform::Clock& clock, LoginHooks hooks, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock), m_UserInet(UserInetTimeout),
-      m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, catalogue, session, std::move(hooks))
+      m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
     setObjectName(QStringLiteral("login"));
     setWindowTitle(QStringLiteral("搜索引擎逆向搜索利器"));
