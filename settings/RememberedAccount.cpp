@@ -58,7 +58,9 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
         access.credentials.remove(passwordEntry(access));
         return false;
     }
-    access.credentials.write(passwordEntry(access), password);
+    // An earlier password must not stay beside the new account either.
+    if (!access.credentials.write(passwordEntry(access), password))
+        access.credentials.remove(passwordEntry(access));
     return true;
 }
 

@@ -39,7 +39,7 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access);
 // Writes Uname (scrambled account), an empty Upass and RemUser=1, stopping at
 // the first write that fails; only once all three are in the file does the
 // password go into the credential store. A password the store does not take
-// is not remembered; it never goes into the file. False when the file could
+// is not remembered (an earlier one is removed); it never goes into the file. False when the file could
 // not be written (or refused the account, as one with a line break): the
 // store then keeps no password that the file does not stand for. A store that
 // refuses the password is not a failure of the file and still answers true.

@@ -80,8 +80,8 @@ public:
     }
     bool write(const QString& entry, const QString& secret) override
     {
-        log << QStringLiteral("store write %1 '%2'").arg(entry, secret);
-        return true;
+        log << QStringLiteral("store write %1 '%2'%3").arg(entry, secret, storeTakes ? QString() : " fails");
+        return storeTakes;
     }
     bool remove(const QString& entry) override
     {
@@ -91,6 +91,7 @@ public:
 
     QStringList log;
     QString remember = QStringLiteral("1");
+    bool storeTakes = true;
     int writes = 0;
     int failFrom = 1000;
 };
@@ -177,6 +178,17 @@ TEST_F(OrderOfSteps, ASaveStopsAtTheFirstWriteThatFails)
         EXPECT_FALSE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
         EXPECT_EQ(m_recorder.log, c.log);
     }
+}
+
+// A store that refuses the new password keeps no earlier one for the new account.
+TEST_F(OrderOfSteps, APasswordTheStoreRefusesTakesTheEarlierOneAway)
+{
+    m_recorder.storeTakes = false;
+    EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
+    EXPECT_EQ(m_recorder.log.mid(3), QStringList({
+                                         "store write RememberedPassword:/copy4/Dud.ini 'pw' fails",
+                                         "store remove RememberedPassword:/copy5/Dud.ini",
+                                     }));
 }
 
 // Forgetting tries every write and always removes the password.

@@ -131,6 +131,7 @@ const WriteCase WriteCases[] = {
      "[User]\r\nUname=234\r\n; note\r\nRemUser=1\r\n\r\n[Other]\r\nk=v\r\n"},
     {"appends to a section at the end without a line ending", "[User]\nUname=234", QStringLiteral("RemUser"),
      "1", "[User]\nUname=234\nRemUser=1\n"},
+    {"a last line ending in a lone CR", "[User]\nRemUser=1\r", Uname, "x", "[User]\nRemUser=1\r\nUname=x\n"},
     {"keeps comments, unknown keys, other sections and mixed endings",
      "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=old\n  Extra = \"kept\"  \r\n[B]\r\ny=2", Uname, "new",
      "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=new\n  Extra = \"kept\"  \r\n[B]\r\ny=2"},
