@@ -4,7 +4,6 @@
 #include "tests/app/WindowFlowFixture.h"
 #include "ui/work/WorkWindow.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
