@@ -3,7 +3,7 @@
 #include "platform/UserIdentity.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 namespace torvane::app {
 
@@ -17,17 +17,42 @@ bool IsRefused(bool previousInstanceRunning, const QString& commandLineText)
     return previousInstanceRunning && commandLineText != u"r";
 }
 
-QString InstanceLock::defaultLockPath()
+bool IsPrivateFolder(const QString& path, uint owner)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        return QDir::temp().filePath(QStringLiteral("torvane-%1.lock").arg(platform::CurrentUserId()));
-    return QDir(folder).filePath(QStringLiteral("torvane.lock"));
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == owner && !(info.permissions() & others);
 }
 
-InstanceLock::InstanceLock(QString lockPath)
-    : m_lock(std::make_unique<QLockFile>(lockPath.isEmpty() ? defaultLockPath() : lockPath))
+uint InstanceLock::currentUser()
 {
+    return platform::CurrentUserId();
+}
+
+QString InstanceLock::defaultLockPath()
+{
+    const QString name = QStringLiteral("torvane.lock");
+    const uint user = currentUser();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && IsPrivateFolder(runtime, user))
+        return QDir(runtime).filePath(name);
+
+    // The temporary folder is shared: another user may have made this folder
+    // first, so it is checked after making it, never taken on trust.
+    const QString fallback = QDir::temp().filePath(QStringLiteral("torvane-%1").arg(user));
+    QDir().mkdir(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (IsPrivateFolder(fallback, user))
+        return QDir(fallback).filePath(name);
+    return {};
+}
+
+InstanceLock::InstanceLock(QString lockPath, uint user)
+    : m_path(lockPath.isEmpty() ? defaultLockPath() : std::move(lockPath)), m_user(user)
+{
+    if (m_path.isEmpty())
+        return;
+    m_lock = std::make_unique<QLockFile>(m_path);
     // Only a holder that is no longer alive makes the lock stale; a copy that
     // has run for days still holds it.
     m_lock->setStaleLockTime(0);
@@ -35,13 +60,14 @@ InstanceLock::InstanceLock(QString lockPath)
 
 bool InstanceLock::previousInstanceRunning()
 {
-    if (m_lock->isLocked())
+    if (!m_lock || m_lock->isLocked())
         return false;
     if (m_lock->tryLock(0))
         return false;
     // Not ours. A lock we cannot take for another reason (a folder we may not
-    // write) must not keep the user from the program.
-    return m_lock->error() == QLockFile::LockFailedError;
+    // write) must not keep the user from the program, and a lock file that
+    // another user made says nothing about this user's copies.
+    return m_lock->error() == QLockFile::LockFailedError && QFileInfo(m_path).ownerId() == m_user;
 }
 
 } // namespace torvane::app

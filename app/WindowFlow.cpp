@@ -38,7 +38,12 @@ WindowFlow::~WindowFlow()
     m_panelTabs.reset();
     m_browser.reset();
     m_work.reset();
-    delete m_login.data();
+    // The login window's destructor still sends it events; by then it is no
+    // longer a LoginWindow, so the filter must be gone first.
+    if (m_login) {
+        m_login->removeEventFilter(this);
+        delete m_login.data();
+    }
 }
 
 void WindowFlow::start()
@@ -46,9 +51,9 @@ void WindowFlow::start()
     ui::account::LoginHooks hooks;
     hooks.loadRememberedAccount = [this] { return settings::LoadRememberedAccount(m_settings); };
     hooks.saveRememberedAccount = [this](const QString& account, const QString& password) {
-        settings::SaveRememberedAccount(m_settings, account, password);
+        return settings::SaveRememberedAccount(m_settings, account, password);
     };
-    hooks.forgetRememberedAccount = [this] { settings::ForgetRememberedAccount(m_settings); };
+    hooks.forgetRememberedAccount = [this] { return settings::ForgetRememberedAccount(m_settings); };
     hooks.onSignedIn = [this] { signedIn(); };
 
     m_login = new ui::account::LoginWindow(m_catalogue, m_session, m_dialogs, m_clock, std::move(hooks));
@@ -60,7 +65,7 @@ bool WindowFlow::eventFilter(QObject* watched, QEvent* event)
 {
     // The login window is the only window until the login succeeds: closing
     // it ends the program.
-    if (watched == m_login && event->type() == QEvent::Close && !m_work)
+    if (event->type() == QEvent::Close && !m_work && watched == m_login)
         m_endProgram();
     return QObject::eventFilter(watched, event);
 }

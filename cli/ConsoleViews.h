@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ConsoleStatus.h"
+#include "platform/Dialogs.h"
 #include "ui/account/LoginView.h"
 #include "ui/work/WorkPage.h"
 
@@ -78,6 +79,22 @@ private:
     int m_value = 0;
     bool m_progressEnabled = false;
     bool m_startEnabled = true;
+};
+
+// Message boxes without a window: the text is printed as a status line, and
+// nobody is there to choose, so a Yes/No box answers No (as closing it would).
+class ConsoleDialogs final : public platform::Dialogs {
+public:
+    explicit ConsoleDialogs(ConsoleStatus& status) : m_status(status) {}
+
+    Answer show(const Message& message) override
+    {
+        m_status.show(message.text);
+        return message.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+
+private:
+    ConsoleStatus& m_status;
 };
 
 } // namespace torvane::cli

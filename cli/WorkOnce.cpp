@@ -40,8 +40,9 @@ WorkOnce::WorkOnce(const WorkOnceSeams& seams, const service::Catalogue& catalog
       m_finished(std::move(finished)),
       m_userInet(seams.userInet),
       m_loginView(status),
+      m_dialogs(status),
       m_workPage(status, [this] { finish(WorkOnceOutcome::Success); }),
-      m_login(m_loginView, seams.timer1, m_userInet, seams.events, catalogue, m_session,
+      m_login(m_loginView, seams.timer1, m_userInet, seams.events, m_dialogs, catalogue, m_session,
               hooksFor(std::move(account), m_signedIn)),
       m_cycle(m_workPage, seams.workTimer, seams.proTimer, seams.tijiaoTimer, seams.workInets, seams.workInet,
               seams.events, catalogue, m_session)

@@ -96,6 +96,7 @@ private:
     bool m_signedIn = false;
     RecordingFetch m_userInet;
     ConsoleLoginView m_loginView;
+    ConsoleDialogs m_dialogs;
     ConsoleWorkPage m_workPage;
     ui::account::LoginAttempt m_login;
     ui::work::WorkCycle m_cycle;

@@ -17,9 +17,15 @@ public:
                                const QString& defaultValue, const QString& path) = 0;
 
     // Sets one key; creates the file and the section when missing, keeps every
-    // other line. An empty value is written as "key=". A failed write changes
-    // nothing and is not reported.
-    virtual void writeString(const QString& section, const QString& key,
+    // other line. An empty value is written as "key=". True when the file now
+    // holds the value. False when the file could not be read or written, or
+    // when the write is refused because it would not stay on its own line or
+    // would not read back: a line break (CR or LF) in the value; a section or
+    // key that is empty, holds a line break, has blanks at its ends or a
+    // character the code page cannot hold; a "]" in the section; a key that
+    // holds "=" or starts with "[" or ";". A false write leaves the file as it
+    // was.
+    virtual bool writeString(const QString& section, const QString& key,
                              const QString& value, const QString& path) = 0;
 };
 

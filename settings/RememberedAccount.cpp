@@ -15,9 +15,14 @@ QString read(const SettingsAccess& access, const QString& key, const QString& de
     return access.ini.readString(Section, key, defaultValue, access.settingsPath());
 }
 
-void write(const SettingsAccess& access, const QString& key, const QString& value)
+bool write(const SettingsAccess& access, const QString& key, const QString& value)
 {
-    access.ini.writeString(Section, key, value, access.settingsPath());
+    return access.ini.writeString(Section, key, value, access.settingsPath());
+}
+
+QString passwordEntry(const SettingsAccess& access)
+{
+    return RememberedPasswordEntry(access.settingsPath());
 }
 
 } // namespace
@@ -35,26 +40,37 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
 
     RememberedAccount loaded;
     loaded.account = UnscrambleText(account);
-    loaded.password = access.credentials.read(RememberedPasswordEntry(access.settingsPath()))
-                          .value_or(UnscrambleText(legacyPassword));
     loaded.remember = remember.toInt();
+    // A password belongs to the account only while the file says that
+    // account is remembered.
+    if (loaded.remember == 1)
+        loaded.password = access.credentials.read(passwordEntry(access)).value_or(UnscrambleText(legacyPassword));
     return loaded;
 }
 
-void SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password)
+bool SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password)
 {
-    write(access, AccountKey, ScrambleText(account));
-    access.credentials.write(RememberedPasswordEntry(access.settingsPath()), password);
-    write(access, PasswordKey, QString());
-    write(access, RememberKey, QStringLiteral("1"));
+    if (!write(access, AccountKey, ScrambleText(account)))
+        return false; // the file is as it was, and so is the store
+    if (!write(access, PasswordKey, QString()) || !write(access, RememberKey, QStringLiteral("1"))) {
+        // The file now names the new account, perhaps still flagged as
+        // remembered from before: the old password must not come back beside it.
+        access.credentials.remove(passwordEntry(access));
+        return false;
+    }
+    // An earlier password must not stay beside the new account either.
+    if (!access.credentials.write(passwordEntry(access), password))
+        access.credentials.remove(passwordEntry(access));
+    return true;
 }
 
-void ForgetRememberedAccount(const SettingsAccess& access)
+bool ForgetRememberedAccount(const SettingsAccess& access)
 {
-    write(access, AccountKey, QString());
-    write(access, PasswordKey, QString());
-    access.credentials.remove(RememberedPasswordEntry(access.settingsPath()));
-    write(access, RememberKey, QStringLiteral("0"));
+    bool written = write(access, AccountKey, QString());
+    written = write(access, PasswordKey, QString()) && written;
+    access.credentials.remove(passwordEntry(access));
+    written = write(access, RememberKey, QStringLiteral("0")) && written;
+    return written;
 }
 
 } // namespace torvane::settings

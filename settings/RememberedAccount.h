@@ -30,19 +30,25 @@ struct SettingsAccess {
     std::function<QString()> settingsPath;
 };
 
-// Reads Uname, Upass and RemUser from section User; the password comes from
-// the credential store, or when it has no entry (or cannot be reached) from
-// the scrambled Upass an earlier copy may have left. Never creates the file.
+// Reads Uname, Upass and RemUser from section User. Only when RemUser is 1
+// does a password come back: from the credential store, or when it has no
+// entry (or cannot be reached) from the scrambled Upass an earlier copy may
+// have left; otherwise the store is not asked. Never creates the file.
 RememberedAccount LoadRememberedAccount(const SettingsAccess& access);
 
-// Writes Uname (scrambled account), puts the password into the credential
-// store, writes an empty Upass, then RemUser=1. A password the store does not
-// take is not remembered; it never goes into the file.
-void SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password);
+// Writes Uname (scrambled account), an empty Upass and RemUser=1, stopping at
+// the first write that fails; only once all three are in the file does the
+// password go into the credential store. A password the store does not take
+// is not remembered (an earlier one is removed); it never goes into the file. False when the file could
+// not be written (or refused the account, as one with a line break): the
+// store then keeps no password that the file does not stand for. A store that
+// refuses the password is not a failure of the file and still answers true.
+bool SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password);
 
 // Writes an empty Uname, an empty Upass, removes the store's entry, then
-// writes RemUser=0.
-void ForgetRememberedAccount(const SettingsAccess& access);
+// writes RemUser=0. The entry goes even when the file cannot be written.
+// False when a write to the file failed.
+bool ForgetRememberedAccount(const SettingsAccess& access);
 
 // The credential-store entry holding the password remembered for the settings
 // file at settingsPath, so that copies in two folders keep two passwords.

@@ -186,6 +186,53 @@ QByteArray cutToValueLimit(const QByteArray& bytes)
     return bytes.left(end);
 }
 
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// A section or key name that a file line can hold and that reads back as the
+// same name.
+bool isWritableName(const QString& name)
+{
+    return !name.isEmpty() && !hasLineBreak(name) && !isBlank(name.front()) && !isBlank(name.back())
+        && codepage::decode(codepage::encode(name)) == name;
+}
+
+bool isWritableSection(const QString& section)
+{
+    return isWritableName(section) && !section.contains(u']');
+}
+
+bool isWritableKey(const QString& key)
+{
+    return isWritableName(key) && !key.contains(u'=') && !key.startsWith(u'[') && !key.startsWith(u';');
+}
+
+// A value with a line break is refused rather than cut or changed: written
+// raw it would end its line and turn the rest into lines of their own (another
+// key, another section), and any other form would not read back as it was
+// written. The caller learns of it from the write's result.
+bool isWritableValue(const QString& value)
+{
+    return !hasLineBreak(value);
+}
+
+// The bytes of a key's line up to its "=", without the blanks around the
+// name: the key keeps its spelling in the file. "=" and blanks are never the
+// second byte of a GBK character, so this works on the bytes as they are.
+QByteArray keyPart(const QByteArray& line)
+{
+    qsizetype end = line.indexOf('=');
+    qsizetype begin = 0;
+    const auto blank = [&](qsizetype i) { return isBlank(QChar(char16_t(quint8(line[i])))); };
+    while (begin < end && blank(begin))
+        ++begin;
+    while (end > begin && blank(end - 1))
+        --end;
+    return line.mid(begin, end - begin);
+}
+
 // The form a value is written in, so that reading gives it back unchanged.
 QString storedForm(const QString& value)
 {
@@ -214,18 +261,20 @@ QString IniProfileFile::readString(const QString& section, const QString& key,
     return codepage::decode(cutToValueLimit(codepage::encode(value)));
 }
 
-void IniProfileFile::writeString(const QString& section, const QString& key, const QString& value,
+bool IniProfileFile::writeString(const QString& section, const QString& key, const QString& value,
                                  const QString& path)
 {
+    if (!isWritableSection(section) || !isWritableKey(key) || !isWritableValue(value))
+        return false;
     const std::optional<QByteArray> content = loadFile(path);
     if (!content)
-        return;
+        return false;
 
     ParsedFile file(*content);
     const QByteArray stored = codepage::encode(storedForm(value));
     if (const auto header = file.findSection(section)) {
         if (const auto line = file.findKey(*header, key)) {
-            file.lines[*line].text = codepage::encode(file.parsed[*line].name) + '=' + stored;
+            file.lines[*line].text = keyPart(file.lines[*line].text) + '=' + stored;
         } else {
             std::size_t last = *header;
             const std::size_t end = file.sectionEnd(*header);
@@ -244,13 +293,15 @@ void IniProfileFile::writeString(const QString& section, const QString& key, con
     QSaveFile out(path);
     const bool newFile = !QFile::exists(path);
     if (!out.open(QIODevice::WriteOnly))
-        return;
+        return false;
     // A file kept for one user is readable by that user only; an existing
     // file keeps its permissions.
     if (newFile)
         out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    out.write(file.content());
-    out.commit();
+    const QByteArray bytes = file.content();
+    if (out.write(bytes) != bytes.size())
+        return false; // QSaveFile discards the temporary file
+    return out.commit();
 }
 
 } // namespace torvane::platform

@@ -18,7 +18,10 @@ namespace torvane::platform {
 //   New lines take the file's first line ending (CRLF for a new file).
 // - a value that would not read back as written (blanks at either end, or
 //   enclosed in matching quotes) is written in double quotes, so every value
-//   reads back as it was written.
+//   reads back as it was written;
+// - a write that could not stay on its own line (a line break in the value,
+//   names a line cannot hold) is refused: the file is left as it was and the
+//   write answers false.
 // A file the writer creates is readable and writable by its owner only.
 // Every write replaces the file atomically (temporary file in the same folder,
 // flushed to disk, renamed over it): a crash leaves the old or the new file.
@@ -26,7 +29,7 @@ class IniProfileFile final : public ProfileFile {
 public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue,
                        const QString& path) override;
-    void writeString(const QString& section, const QString& key, const QString& value,
+    bool writeString(const QString& section, const QString& key, const QString& value,
                      const QString& path) override;
 };
 

@@ -1,32 +1,21 @@
 // The whole program in its real windows against the stand-in service:
 // register, sign in, see the work window with the panel signed in, run work,
-// quit; and the remembered account across two starts.
-#include "app/BrowserLoader.h"
-#include "app/WindowFlow.h"
-#include "devserver/DevServer.h"
-#include "tests/support/FakeDialogs.h"
+// quit.
+#include "tests/app/WindowFlowFixture.h"
 #include "ui/work/WorkWindow.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTabBar>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 using namespace torvane;
+using namespace torvane::testing;
 using torvane::devserver::Endpoint;
 
 namespace {
@@ -41,57 +30,6 @@ QString pageText(platform::Browser* browser)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return text->value_or(QString());
 }
-
-// Lets events run until done() holds or the time is up; true when it held.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    T* widget = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(widget, nullptr) << "no control named " << name;
-    return widget;
-}
-
-class WindowFlowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_server.start()) << "the stand-in service did not start";
-        ASSERT_TRUE(m_dir.isValid());
-    }
-
-    service::Endpoints endpoints() const
-    {
-        return {QString::fromStdString(m_server.serviceRoot()), QString::fromStdString(m_server.searchRoot()),
-                QString::fromStdString(m_server.siteUrl())};
-    }
-
-    // The browser library comes from where the build puts it, or from browserFolder.
-    std::unique_ptr<app::WindowFlow> startFlow(const QString& browserFolder = QStringLiteral(BROWSER_LIBRARY_DIR))
-    {
-        auto flow = std::make_unique<app::WindowFlow>(
-            endpoints(), m_dialogs, [this] { ++m_programEnds; }, [this] { return m_dir.filePath("Dud.ini"); },
-            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, error); });
-        flow->start();
-        return flow;
-    }
-
-    devserver::DevServer m_server;
-    QTemporaryDir m_dir;
-    torvane::testing::FakeDialogs m_dialogs;
-    int m_programEnds = 0;
-};
 
 } // namespace
 
@@ -213,51 +151,4 @@ TEST_F(WindowFlowTest, WithoutItsBrowserLibraryTheProgramSaysSoAndWorkGoesOn)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_EQ(m_server.count(Endpoint::PanelLogin), 0u);
     EXPECT_EQ(m_programEnds, 0);
-}
-
-TEST_F(WindowFlowTest, TheRememberedAccountComesBackAtTheNextStartAndIsForgottenWhenUnchecked)
-{
-    {
-        auto flow = startFlow();
-        QWidget* login = flow->loginWindow();
-        child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral(" demo01 "));
-        child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("not-the-password"));
-        QTest::mouseClick(child<QWidget>(login, "Jizhu"), Qt::LeftButton);
-        ASSERT_TRUE(child<QCheckBox>(login, "RemUser")->isChecked());
-        QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
-    }
-
-    // The password is never in the file, in any form.
-    QFile ini(m_dir.filePath("Dud.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray stored = ini.readAll();
-    EXPECT_FALSE(stored.contains("not-the-password"));
-    EXPECT_TRUE(stored.contains("Upass=\r\n") || stored.contains("Upass=\n")) << stored.toStdString();
-
-    {
-        auto flow = startFlow();
-        QWidget* login = flow->loginWindow();
-        EXPECT_EQ(child<QLineEdit>(login, "UnameInput")->text(), QStringLiteral(" demo01 "));
-        EXPECT_EQ(child<QLineEdit>(login, "UpassInput")->text(), QStringLiteral("not-the-password"));
-        EXPECT_TRUE(child<QCheckBox>(login, "RemUser")->isChecked());
-
-        QTest::mouseClick(child<QWidget>(login, "Jizhu"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
-    }
-    {
-        auto flow = startFlow();
-        QWidget* login = flow->loginWindow();
-        EXPECT_EQ(child<QLineEdit>(login, "UnameInput")->text(), QString());
-        EXPECT_EQ(child<QLineEdit>(login, "UpassInput")->text(), QString());
-        EXPECT_FALSE(child<QCheckBox>(login, "RemUser")->isChecked());
-    }
-}
-
-TEST_F(WindowFlowTest, ClosingTheLoginWindowEndsTheProgram)
-{
-    auto flow = startFlow();
-    flow->loginWindow()->close();
-    EXPECT_EQ(m_programEnds, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/QStringPrinter.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -147,6 +148,50 @@ TEST_P(RememberedAccountTest, TwoFoldersKeepTwoPasswords)
     expectAccount(LoadRememberedAccount(otherAccess), QStringLiteral("two"), QStringLiteral("second"), 1);
     ForgetRememberedAccount(otherAccess);
     expectAccount(LoadRememberedAccount(access()), QStringLiteral("one"), QStringLiteral("first"), 1);
+}
+
+// The half-remembered account: a password in the store that the file does not
+// stand for never comes back.
+TEST_P(RememberedAccountTest, AStoredPasswordComesBackOnlyWhileTheFileSaysRemembered)
+{
+    const QByteArray files[] = {
+        "",                                            // no settings file
+        "[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n", // forgotten
+        "[User]\r\nUname=234\r\nUpass=A2DD`\r\nRemUser=0\r\n",
+        "[User]\r\nUname=234\r\nRemUser=2\r\n",
+    };
+    ASSERT_TRUE(m_store->write(RememberedPasswordEntry(settingsPath()), QStringLiteral("s3cret")));
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile::remove(settingsPath());
+        if (!file.isEmpty())
+            writeFile(file);
+        EXPECT_EQ(LoadRememberedAccount(access()).password, QString());
+    }
+}
+
+TEST_P(RememberedAccountTest, ASettingsFileThatCannotBeWrittenGetsNoPasswordStored)
+{
+    // A settings path that names a folder cannot be written, whoever runs the test.
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("Dud.ini")));
+    EXPECT_FALSE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret")));
+    EXPECT_EQ(m_store->read(RememberedPasswordEntry(settingsPath())), std::nullopt);
+    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
+    EXPECT_FALSE(ForgetRememberedAccount(access()));
+}
+
+// A line break in the account would end the Uname line and make the rest a
+// line of its own: another key, or another section.
+TEST_P(RememberedAccountTest, AnAccountWithALineBreakIsNotRememberedAndChangesNothing)
+{
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    const QByteArray before = fileBytes();
+    for (const QString account : {"demo01\nRemUser=0", "demo01\n[Extra]", "demo01\r\n[Extra]", "demo01\r[Extra]"}) {
+        SCOPED_TRACE(account.toStdString());
+        EXPECT_FALSE(SaveRememberedAccount(access(), account, QStringLiteral("other")));
+        EXPECT_EQ(fileBytes(), before);
+        expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
+    }
 }
 
 namespace {

@@ -56,18 +56,22 @@ INSTANTIATE_TEST_SUITE_P(Fake, UnreachableStoreTest,
                          StoreName);
 
 // Records every file and store operation, with the settings path it was given.
+// RemUser reads as remember; writes fail from the write numbered failFrom on.
 class Recorder final : public platform::ProfileFile, public platform::CredentialStore {
 public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue,
                        const QString& path) override
     {
         log << QStringLiteral("read [%1] %2 default '%3' in %4").arg(section, key, defaultValue, path);
-        return QString();
+        return key == QLatin1String("RemUser") ? remember : QString();
     }
-    void writeString(const QString& section, const QString& key, const QString& value,
+    bool writeString(const QString& section, const QString& key, const QString& value,
                      const QString& path) override
     {
-        log << QStringLiteral("write [%1] %2='%3' in %4").arg(section, key, value, path);
+        const bool written = ++writes < failFrom;
+        log << QStringLiteral("write [%1] %2='%3' in %4%5")
+                   .arg(section, key, value, path, written ? QString() : QStringLiteral(" fails"));
+        return written;
     }
     std::optional<QString> read(const QString& entry) override
     {
@@ -76,8 +80,8 @@ public:
     }
     bool write(const QString& entry, const QString& secret) override
     {
-        log << QStringLiteral("store write %1 '%2'").arg(entry, secret);
-        return true;
+        log << QStringLiteral("store write %1 '%2'%3").arg(entry, secret, storeTakes ? QString() : " fails");
+        return storeTakes;
     }
     bool remove(const QString& entry) override
     {
@@ -86,6 +90,10 @@ public:
     }
 
     QStringList log;
+    QString remember = QStringLiteral("1");
+    bool storeTakes = true;
+    int writes = 0;
+    int failFrom = 1000;
 };
 
 // The settings path changes on every call, to show that each step asks afresh.
@@ -110,25 +118,89 @@ TEST_F(OrderOfSteps, Load)
                               }));
 }
 
+TEST_F(OrderOfSteps, LoadAsksTheStoreOnlyWhenTheAccountIsRemembered)
+{
+    for (const QString remember : {"0", "", "2", "-1", "yes"}) {
+        SCOPED_TRACE(remember.toStdString());
+        m_recorder.remember = remember;
+        m_recorder.log.clear();
+        LoadRememberedAccount(access());
+        EXPECT_EQ(m_recorder.log.size(), 3);
+        EXPECT_FALSE(m_recorder.log.join(u'\n').contains(QLatin1String("store")));
+    }
+}
+
 TEST_F(OrderOfSteps, Save)
 {
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw"));
+    EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
     EXPECT_EQ(m_recorder.log, QStringList({
                                   "write [User] Uname='234' in /copy1/Dud.ini",
-                                  "store write RememberedPassword:/copy2/Dud.ini 'pw'",
-                                  "write [User] Upass='' in /copy3/Dud.ini",
-                                  "write [User] RemUser='1' in /copy4/Dud.ini",
+                                  "write [User] Upass='' in /copy2/Dud.ini",
+                                  "write [User] RemUser='1' in /copy3/Dud.ini",
+                                  "store write RememberedPassword:/copy4/Dud.ini 'pw'",
                               }));
 }
 
 TEST_F(OrderOfSteps, Forget)
 {
-    ForgetRememberedAccount(access());
+    EXPECT_TRUE(ForgetRememberedAccount(access()));
     EXPECT_EQ(m_recorder.log, QStringList({
                                   "write [User] Uname='' in /copy1/Dud.ini",
                                   "write [User] Upass='' in /copy2/Dud.ini",
                                   "store remove RememberedPassword:/copy3/Dud.ini",
                                   "write [User] RemUser='0' in /copy4/Dud.ini",
+                              }));
+}
+
+// A password goes into the store only after the account and the flag are in
+// the file; a save that stops half-way leaves no old password behind for the
+// new account.
+TEST_F(OrderOfSteps, ASaveStopsAtTheFirstWriteThatFails)
+{
+    const struct {
+        int failFrom;
+        QStringList log;
+    } cases[] = {
+        {1, {"write [User] Uname='234' in /copy1/Dud.ini fails"}},
+        {2,
+         {"write [User] Uname='234' in /copy1/Dud.ini", "write [User] Upass='' in /copy2/Dud.ini fails",
+          "store remove RememberedPassword:/copy3/Dud.ini"}},
+        {3,
+         {"write [User] Uname='234' in /copy1/Dud.ini", "write [User] Upass='' in /copy2/Dud.ini",
+          "write [User] RemUser='1' in /copy3/Dud.ini fails", "store remove RememberedPassword:/copy4/Dud.ini"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failFrom);
+        m_recorder.log.clear();
+        m_recorder.writes = 0;
+        m_recorder.failFrom = c.failFrom;
+        m_calls = 0;
+        EXPECT_FALSE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
+        EXPECT_EQ(m_recorder.log, c.log);
+    }
+}
+
+// A store that refuses the new password keeps no earlier one for the new account.
+TEST_F(OrderOfSteps, APasswordTheStoreRefusesTakesTheEarlierOneAway)
+{
+    m_recorder.storeTakes = false;
+    EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
+    EXPECT_EQ(m_recorder.log.mid(3), QStringList({
+                                         "store write RememberedPassword:/copy4/Dud.ini 'pw' fails",
+                                         "store remove RememberedPassword:/copy5/Dud.ini",
+                                     }));
+}
+
+// Forgetting tries every write and always removes the password.
+TEST_F(OrderOfSteps, AForgetThatCannotWriteStillRemovesThePassword)
+{
+    m_recorder.failFrom = 1;
+    EXPECT_FALSE(ForgetRememberedAccount(access()));
+    EXPECT_EQ(m_recorder.log, QStringList({
+                                  "write [User] Uname='' in /copy1/Dud.ini fails",
+                                  "write [User] Upass='' in /copy2/Dud.ini fails",
+                                  "store remove RememberedPassword:/copy3/Dud.ini",
+                                  "write [User] RemUser='0' in /copy4/Dud.ini fails",
                               }));
 }
 

@@ -16,10 +16,10 @@ constexpr int PassingStatusMs = 3000;
 } // namespace
 
 LoginAttempt::LoginAttempt(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
-                           platform::EventPump& eventPump, const service::Catalogue& catalogue,
-                           service::Session& session, LoginHooks hooks)
-    : m_view(view), m_Timer1(timer1), m_UserInet(userInet), m_eventPump(eventPump), m_catalogue(catalogue),
-      m_session(session), m_hooks(std::move(hooks))
+                           platform::EventPump& eventPump, platform::Dialogs& dialogs,
+                           const service::Catalogue& catalogue, service::Session& session, LoginHooks hooks)
+    : m_view(view), m_Timer1(timer1), m_UserInet(userInet), m_eventPump(eventPump), m_dialogs(dialogs),
+      m_catalogue(catalogue), m_session(session), m_hooks(std::move(hooks))
 {
     m_Timer1.setOnTick([this] { timer1Tick(); });
     m_Timer1.setInterval(0);
@@ -79,11 +79,7 @@ void LoginAttempt::dengluClicked()
         return;
     }
 
-    // Remembered as typed, before the service has seen it.
-    if (m_view.isRememberChecked())
-        m_hooks.saveRememberedAccount(m_view.accountText(), m_view.passwordText());
-    else
-        m_hooks.forgetRememberedAccount();
+    rememberOrForget();
 
     showStatus(QStringLiteral("检查新版本，稍等！"));
 
@@ -129,6 +125,23 @@ void LoginAttempt::dengluClicked()
         return;
     }
     m_LoginBusy = false;
+}
+
+// Remembered as typed, before the service has seen it. A settings file that
+// cannot be written is said once in the window's life, in a message box: the
+// status line is rewritten by the version check at once. The attempt goes on
+// when the box is dismissed.
+void LoginAttempt::rememberOrForget()
+{
+    const bool remember = m_view.isRememberChecked();
+    const bool written = remember ? m_hooks.saveRememberedAccount(m_view.accountText(), m_view.passwordText())
+                                  : m_hooks.forgetRememberedAccount();
+    if (written || m_settingsFailureReported)
+        return;
+    m_settingsFailureReported = true;
+    m_dialogs.show({remember ? QStringLiteral("设置文件 Dud.ini 无法写入，帐号未能记住！")
+                             : QStringLiteral("设置文件 Dud.ini 无法写入，记住的帐号未能清除！"),
+                    platform::Dialogs::Buttons::Ok, {}, platform::Dialogs::Icon::Warning});
 }
 
 // LoginBusy stays set: the window is about to go.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/EventPump.h"
 #include "platform/HttpFetch.h"
 #include "platform/Timer.h"
@@ -17,10 +18,11 @@ namespace torvane::ui::account {
 // What the login window reaches outside itself.
 struct LoginHooks {
     // The remembered account: LoadRememberedAccount, SaveRememberedAccount and
-    // ForgetRememberedAccount bound to the settings file.
+    // ForgetRememberedAccount bound to the settings file. Saving and
+    // forgetting answer false when the settings file could not be written.
     std::function<settings::RememberedAccount()> loadRememberedAccount;
-    std::function<void(const QString& account, const QString& password)> saveRememberedAccount;
-    std::function<void()> forgetRememberedAccount;
+    std::function<bool(const QString& account, const QString& password)> saveRememberedAccount;
+    std::function<bool()> forgetRememberedAccount;
     // Runs once, after a successful login has filled the session: hides the
     // login window, opens the work window with its browser on the panel login
     // page, and unloads the login window. The attempt touches nothing after
@@ -35,9 +37,11 @@ class LoginAttempt {
 public:
     // Timer1 and UserInet belong to the window; the logic takes over Timer1's
     // tick handler and puts it in its design state (enabled, interval 0).
+    // dialogs shows the one message of the login window: a settings file that
+    // could not be written.
     LoginAttempt(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
-                 platform::EventPump& eventPump, const service::Catalogue& catalogue, service::Session& session,
-                 LoginHooks hooks);
+                 platform::EventPump& eventPump, platform::Dialogs& dialogs, const service::Catalogue& catalogue,
+                 service::Session& session, LoginHooks hooks);
 
     LoginAttempt(const LoginAttempt&) = delete;
     LoginAttempt& operator=(const LoginAttempt&) = delete;
@@ -57,15 +61,18 @@ private:
     void showStatus(const QString& text);
     void showPassingStatus(const QString& text);
     void signIn();
+    void rememberOrForget();
 
     LoginView& m_view;
     platform::Timer& m_Timer1;
     platform::HttpFetch& m_UserInet;
     platform::EventPump& m_eventPump;
+    platform::Dialogs& m_dialogs;
     const service::Catalogue& m_catalogue;
     service::Session& m_session;
     LoginHooks m_hooks;
     bool m_LoginBusy = false;
+    bool m_settingsFailureReported = false;
 };
 
 } // namespace torvane::ui::account

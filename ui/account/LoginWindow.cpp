@@ -69,7 +69,7 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
                          const platform::Clock& clock, LoginHooks hooks, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock),
       m_UserInet(std::make_unique<platform::CurlFetch>(UserInetTimeout)),
-      m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, catalogue, session, std::move(hooks))
+      m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
     setObjectName(QStringLiteral("login"));
     setWindowTitle(QStringLiteral("搜索引擎逆向搜索利器"));

@@ -131,6 +131,7 @@ const WriteCase WriteCases[] = {
      "[User]\r\nUname=234\r\n; note\r\nRemUser=1\r\n\r\n[Other]\r\nk=v\r\n"},
     {"appends to a section at the end without a line ending", "[User]\nUname=234", QStringLiteral("RemUser"),
      "1", "[User]\nUname=234\nRemUser=1\n"},
+    {"a last line ending in a lone CR", "[User]\nRemUser=1\r", Uname, "x", "[User]\nRemUser=1\r\nUname=x\n"},
     {"keeps comments, unknown keys, other sections and mixed endings",
      "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=old\n  Extra = \"kept\"  \r\n[B]\r\ny=2", Uname, "new",
      "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=new\n  Extra = \"kept\"  \r\n[B]\r\ny=2"},
@@ -144,7 +145,7 @@ TEST_F(IniFolder, WritesFixtures)
     for (const WriteCase& c : WriteCases) {
         SCOPED_TRACE(c.what);
         setFile(c.before);
-        m_ini.writeString(User, c.key, c.value, path());
+        EXPECT_TRUE(m_ini.writeString(User, c.key, c.value, path()));
         EXPECT_EQ(file(), c.after);
     }
 }
@@ -157,7 +158,7 @@ TEST_F(IniFolder, EveryValueReadsBackAsWritten)
     };
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
-        m_ini.writeString(User, Uname, value, path());
+        EXPECT_TRUE(m_ini.writeString(User, Uname, value, path()));
         EXPECT_EQ(m_ini.readString(User, Uname, QStringLiteral("dflt"), path()), value);
     }
 }
@@ -179,16 +180,58 @@ TEST_F(IniFolder, ANewFileIsTheOwnersOnlyAndAnOldFileKeepsItsPermissions)
 TEST_F(IniFolder, AFailedWriteChangesNothing)
 {
     const QString missingFolder = m_folder.filePath(QStringLiteral("missing/Dud.ini"));
-    m_ini.writeString(User, Uname, QStringLiteral("234"), missingFolder);
+    EXPECT_FALSE(m_ini.writeString(User, Uname, QStringLiteral("234"), missingFolder));
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_FALSE(QDir(m_folder.filePath(QStringLiteral("missing"))).exists());
 
     // A settings path that names a folder.
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("Dud.ini")));
-    m_ini.writeString(User, Uname, QStringLiteral("234"), path());
+    EXPECT_FALSE(m_ini.writeString(User, Uname, QStringLiteral("234"), path()));
     EXPECT_TRUE(QFileInfo(path()).isDir());
     EXPECT_EQ(m_ini.readString(User, Uname, QStringLiteral("dflt"), path()), QStringLiteral("dflt"));
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList());
+}
+
+// A write that could not stay on its one line, or would not read back under
+// its names, is refused and leaves every byte of the file as it was.
+TEST_F(IniFolder, AWriteThatWouldBreakItsLineIsRefused)
+{
+    const QByteArray before = "[User]\r\nUname=234\r\nRemUser=1\r\n[Other]\r\nk=v\r\n";
+    const struct {
+        QString section;
+        QString key;
+        QString value;
+    } cases[] = {
+        {User, Uname, "demo01\nRemUser=0"},
+        {User, Uname, "demo01\n[Extra]"},
+        {User, Uname, "demo01\r\n[Extra]"},
+        {User, Uname, "demo01\r[Extra]"},
+        {User, Uname, "\n"},
+        {User, "Uname\nRemUser", "0"},
+        {User, "RemUser=", "0"},
+        {User, "[Other]", "0"},
+        {User, ";Uname", "0"},
+        {User, " Uname", "0"},
+        {User, "", "0"},
+        {User, "\u0E01", "0"}, // a Thai letter: GBK cannot hold it
+        {"User]\r\n[Other", "k", "0"},
+        {"Other]", "k", "0"},
+        {" Other", "k", "0"},
+        {"", "k", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.section + u'|' + c.key + u'|' + c.value).toStdString());
+        setFile(before);
+        EXPECT_FALSE(m_ini.writeString(c.section, c.key, c.value, path()));
+        EXPECT_EQ(file(), before);
+        setFile(std::nullopt);
+        EXPECT_FALSE(m_ini.writeString(c.section, c.key, c.value, path()));
+        EXPECT_FALSE(QFile::exists(path())) << "a refused write created the file";
+    }
+    // Files that hold such lines already still read as they did.
+    setFile("[User]\r\nUname=demo01\r\nRemUser=0\r\n[Extra]\r\n");
+    EXPECT_EQ(m_ini.readString(User, Uname, QString(), path()), QStringLiteral("demo01"));
+    EXPECT_EQ(m_ini.readString(User, QStringLiteral("RemUser"), QString(), path()), QStringLiteral("0"));
 }
 
 // A child process rewrites one key of a large file over and over; killing it

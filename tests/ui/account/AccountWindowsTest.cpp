@@ -58,8 +58,14 @@ protected:
     LoginHooks hooks()
     {
         return {[this] { return stored; },
-                [this](const QString& account, const QString& password) { log << "save " + account + " " + password; },
-                [this] { log << QStringLiteral("forget"); },
+                [this](const QString& account, const QString& password) {
+                    log << "save " + account + " " + password;
+                    return true;
+                },
+                [this] {
+                    log << QStringLiteral("forget");
+                    return true;
+                },
                 [this] { log << QStringLiteral("signed in"); }};
     }
 

@@ -1,5 +1,6 @@
 #include "ui/account/LoginAttempt.h"
 
+#include "tests/support/FakeDialogs.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,12 @@ protected:
             },
             [this](const QString& account, const QString& password) {
                 log << QStringLiteral("save [%1] [%2] after %3 fetches").arg(account, password).arg(userInet.urls().size());
+                return settingsWritable;
             },
-            [this] { log << QStringLiteral("forget after %1 fetches").arg(userInet.urls().size()); },
+            [this] {
+                log << QStringLiteral("forget after %1 fetches").arg(userInet.urls().size());
+                return settingsWritable;
+            },
             [this] {
                 log << QStringLiteral("signed in");
                 ++signedIn;
@@ -87,9 +92,11 @@ protected:
     service::Session session;
     FakeLoginView view;
     settings::RememberedAccount stored;
+    bool settingsWritable = true;
+    FakeDialogs dialogs;
     QStringList log;
     int signedIn = 0;
-    LoginAttempt attempt{view, *timer1, userInet, pump, catalogue, session, hooks()};
+    LoginAttempt attempt{view, *timer1, userInet, pump, dialogs, catalogue, session, hooks()};
 };
 
 TEST_F(LoginAttemptTest, LoadSizesTheWindowAndFillsTheBoxesFromTheRememberedAccount)
@@ -263,6 +270,50 @@ TEST_F(LoginAttemptTest, UncheckedRemUserForgetsTheRememberedAccountAtTheFirstAt
     log.clear();
     attempt.dengluClicked();
     EXPECT_EQ(log, QStringList{"forget after 0 fetches"});
+}
+
+TEST_F(LoginAttemptTest, ASettingsFileThatCannotBeWrittenIsSaidOnceAndTheLoginGoesOn)
+{
+    const struct Row {
+        const char* what;
+        bool remember;
+        QString message;
+    } rows[] = {
+        {"remember", true, QStringLiteral("设置文件 Dud.ini 无法写入，帐号未能记住！")},
+        {"forget", false, QStringLiteral("设置文件 Dud.ini 无法写入，记住的帐号未能清除！")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A window of its own for each row: the message is said once per window.
+        const std::unique_ptr<FakeTimer> timer = clock.makeTimer();
+        LoginAttempt fresh{view, *timer, userInet, pump, dialogs, catalogue, session, hooks()};
+        const auto fetchesBefore = userInet.urls().size();
+        dialogs.shown.clear();
+        settingsWritable = false;
+        view.account = QStringLiteral("abc");
+        view.password = QStringLiteral("pw");
+        view.remember = row.remember;
+        for (int click = 0; click < 2; ++click) {
+            userInet.reply(service::VersionTag);
+            userInet.reply(QStringLiteral("2"));
+            fresh.dengluClicked();
+            EXPECT_EQ(view.status, QStringLiteral("帐号信息错误！")) << "click " << click;
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u) << "said once, at the first click";
+        EXPECT_EQ(dialogs.shown[0].text, row.message);
+        EXPECT_EQ(dialogs.shown[0].buttons, platform::Dialogs::Buttons::Ok);
+        EXPECT_EQ(dialogs.shown[0].title, QString()) << "the application title";
+        EXPECT_EQ(userInet.urls().size() - fetchesBefore, 4) << "both attempts went on to the service";
+    }
+}
+
+TEST_F(LoginAttemptTest, AWritableSettingsFileSaysNothing)
+{
+    for (const bool remember : {true, false}) {
+        loadAndType(QStringLiteral("abc"), QStringLiteral("pw"), remember);
+        attempt.dengluClicked();
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(LoginAttemptTest, TwoQuickClicksStartOneAttempt)
