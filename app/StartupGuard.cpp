@@ -27,7 +27,7 @@ bool IsPrivateFolder(const QString& path, uint owner)
 
 uint InstanceLock::currentUser()
 {
-    return platform::CurrentUserId();
+    return platform::CurrentUserId().toUInt();
 }
 
 QString InstanceLock::defaultLockPath()

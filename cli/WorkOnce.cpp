@@ -21,9 +21,9 @@ ui::account::LoginHooks hooksFor(std::function<settings::RememberedAccount()> ac
     ui::account::LoginHooks hooks;
     hooks.loadRememberedAccount = std::move(account);
     // The run signs in with what it was given and leaves the remembered
-    // account to the login window.
-    hooks.saveRememberedAccount = [](const QString&, const QString&) {};
-    hooks.forgetRememberedAccount = [] {};
+    // account to the login window: there is nothing to save that could fail.
+    hooks.saveRememberedAccount = [](const QString&, const QString&) { return true; };
+    hooks.forgetRememberedAccount = [] { return true; };
     hooks.onSignedIn = [&signedIn] { signedIn = true; };
     return hooks;
 }

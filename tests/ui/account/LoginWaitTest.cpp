@@ -35,8 +35,11 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
     service::Session session;
     QStringList log;
     ui::account::LoginHooks hooks{[] { return settings::RememberedAccount{QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0}; },
-                                  [](const QString&, const QString&) {},
-                                  [&] { log << QStringLiteral("forget"); },
+                                  [](const QString&, const QString&) { return true; },
+                                  [&] {
+                                      log << QStringLiteral("forget");
+                                      return true;
+                                  },
                                   [&] { log << QStringLiteral("signed in"); }};
     ui::account::LoginWindow window(catalogue, session, dialogs, clock, std::move(hooks));
     window.show();
