@@ -49,7 +49,7 @@ std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
     const bool terminal = isatty(STDIN_FILENO) == 1;
     std::optional<EchoOff> echoOff;
     if (terminal) {
-        std::fputs("Password: ", stderr);
+        std::fputs("密码：", stderr);
         std::fflush(stderr);
         echoOff.emplace(STDIN_FILENO);
     }

@@ -51,14 +51,14 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chron
     case WorkOnceOutcome::Success:
         return {};
     case WorkOnceOutcome::NoAccount:
-        return QStringLiteral("no remembered account or password: sign in once in the login window with "
-                              "\"记住用户信息\" checked, or give --account NAME --password-stdin");
+        return QStringLiteral("没有记住的帐号或密码：请在登录窗口勾选“记住用户信息”登录一次，"
+                              "或者使用 --account 帐号 --password-stdin");
     case WorkOnceOutcome::VersionFailed:
-        return QStringLiteral("the version check did not pass: ") + lastStatus;
+        return QStringLiteral("版本检查未通过：") + lastStatus;
     case WorkOnceOutcome::LoginRefused:
-        return QStringLiteral("the login was not accepted: ") + lastStatus;
+        return QStringLiteral("登录未被接受：") + lastStatus;
     case WorkOnceOutcome::TimedOut:
-        return QStringLiteral("no success within %1; last status: %2").arg(FormatDuration(limit), lastStatus);
+        return QStringLiteral("%1 内未能成功；最后的状态：%2").arg(FormatDuration(limit), lastStatus);
     }
     return {};
 }
@@ -73,7 +73,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     QString error;
     const auto options = ParseWorkOnceOptions(QCoreApplication::arguments().mid(1), &error);
     if (!options)
-        return fault(ExitCode::Usage, error + QStringLiteral(" (see torvane --work-once --help)"));
+        return fault(ExitCode::Usage, error + QStringLiteral("（见 torvane --work-once --help）"));
     if (options->help) {
         writeOut(WorkOnceHelp().toUtf8());
         return static_cast<int>(ExitCode::Success);
@@ -86,7 +86,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     // A window and a timer never work the same account at once.
     if (anotherCopyRunning())
         return fault(ExitCode::AnotherCopy,
-                     QStringLiteral("another copy of Torvane is running; no work run was started"));
+                     QStringLiteral("Torvane 已经在运行，没有开始工作"));
 
     std::function<settings::RememberedAccount()> account;
     platform::IniProfileFile ini;
@@ -95,7 +95,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     if (options->passwordFromStdin) {
         const auto password = ReadPasswordLine(options->timeLimit);
         if (!password)
-            return fault(ExitCode::NoAccount, QStringLiteral("no password on standard input within %1")
+            return fault(ExitCode::NoAccount, QStringLiteral("%1 内标准输入没有给出密码")
                                                   .arg(FormatDuration(options->timeLimit)));
         account = [name = options->account, password = *password] {
             return settings::RememberedAccount{name, password, 0};

@@ -55,29 +55,29 @@ std::optional<WorkOnceOptions> ParseWorkOnceOptions(const QStringList& arguments
             options.passwordFromStdin = true;
         } else if (auto account = optionValue(arguments, i, QStringLiteral("--account"), &missing)) {
             if (missing || account->isEmpty())
-                return refuse(QStringLiteral("--account needs an account name"));
+                return refuse(QStringLiteral("--account 需要一个帐号"));
             options.account = *account;
             accountGiven = true;
         } else if (auto limit = optionValue(arguments, i, QStringLiteral("--timeout"), &missing)) {
             if (missing)
-                return refuse(QStringLiteral("--timeout needs a duration such as 10m"));
+                return refuse(QStringLiteral("--timeout 需要一个时长，例如 10m"));
             const auto parsed = ParseDuration(*limit);
             if (!parsed)
-                return refuse(QStringLiteral("--timeout '%1' is not a duration from 1s to 24h (such as 90s, 10m or 1h)")
+                return refuse(QStringLiteral("--timeout “%1”不是 1s 到 24h 之间的时长（例如 90s、10m 或 1h）")
                                   .arg(*limit));
             options.timeLimit = *parsed;
         } else if (arg == u"--password" || arg.startsWith(u"--password=")) {
-            return refuse(QStringLiteral("a password is never taken from the command line; use --password-stdin"));
+            return refuse(QStringLiteral("密码从不从命令行读取；请使用 --password-stdin"));
         } else {
-            return refuse(QStringLiteral("unknown argument '%1'").arg(arg));
+            return refuse(QStringLiteral("未知的参数“%1”").arg(arg));
         }
     }
     if (options.help)
         return options;
     if (accountGiven && !options.passwordFromStdin)
-        return refuse(QStringLiteral("--account needs --password-stdin: the password is read from standard input"));
+        return refuse(QStringLiteral("--account 需要同时给出 --password-stdin：密码从标准输入读取"));
     if (options.passwordFromStdin && !accountGiven)
-        return refuse(QStringLiteral("--password-stdin needs --account NAME"));
+        return refuse(QStringLiteral("--password-stdin 需要同时给出 --account 帐号"));
     return options;
 }
 
@@ -117,39 +117,33 @@ QString FormatDuration(std::chrono::milliseconds limit)
 
 QString WorkOnceHelp()
 {
-    return QStringLiteral(R"(Usage: torvane --work-once [--timeout DURATION]
-       torvane --work-once --account NAME --password-stdin [--timeout DURATION]
+    return QStringLiteral(R"(用法：torvane --work-once [--timeout 时长]
+      torvane --work-once --account 帐号 --password-stdin [--timeout 时长]
 
-Signs in and performs one work run without any window, then exits: the
-version check, the login, the work poll (with its back-offs and restarts),
-the search ping and the success report, exactly as the windows do them.
-Each status line is printed with a time stamp as it changes.
+不开任何窗口，登录并完成一次工作，然后退出：版本检查、登录、读取工作数据
+（包括等待重试和自动重新开始）、提交搜索和成功报告，与窗口中完全一样。
+每条状态变化时带时间打印一行。
 
-The account is the one the login window remembers (Dud.ini and the
-credential store), unless --account is given.
+帐号是登录窗口记住的帐号（Dud.ini 和系统密钥环），除非给出 --account。
 
-Options:
-  --account NAME      sign in as NAME instead of the remembered account
-  --password-stdin    read NAME's password from the first line of standard
-                      input (a password is never taken from the command line
-                      or the environment)
-  --timeout DURATION  give up when the run has not succeeded within DURATION:
-                      a whole number with s, m or h (a bare number counts
-                      seconds), at most 24h; default 10m. It is checked
-                      between requests, so a request under way may first run
-                      to its own time-out (60 s at most).
-  --help              show this text and exit
+选项：
+  --account 帐号      用这个帐号登录，而不是记住的帐号
+  --password-stdin    从标准输入的第一行读取该帐号的密码（密码从不从命令行
+                      或环境变量读取）
+  --timeout 时长      在这段时间内没有成功就放弃：整数加 s、m 或 h（只有数字
+                      时按秒计），最长 24h；默认 10m。它在两次请求之间检查，
+                      所以正在进行的请求可能先等到它自己的超时（最多 60 秒）。
+  --help              显示这段说明并退出
 
-Exit status:
-  0  the run succeeded: the success text was shown
-  2  the command line or the service settings (TORVANE_SERVICE_ROOT,
-     TORVANE_SEARCH_ROOT, TORVANE_SITE_URL) are not usable
-  3  no remembered account or password (or none on standard input)
-  4  the version check failed, or this version of Torvane is outdated
-  5  the login was not accepted: wrong account or password, another
-     refusal, or no usable answer from the service
-  6  the run did not succeed within the time limit (the last status is shown)
-  7  another copy of Torvane is running
+退出码：
+  0  工作成功：已显示成功文字
+  2  命令行或服务设置（TORVANE_SERVICE_ROOT、TORVANE_SEARCH_ROOT、
+     TORVANE_SITE_URL）不可用
+  3  没有记住的帐号或密码（或标准输入没有给出密码）
+  4  版本检查失败，或这个版本的 Torvane 已经过时
+  5  登录未被接受：帐号或密码错误、其他拒绝，或服务没有可用的回答
+  6  在时限内没有成功（打印最后的状态）
+  7  另一个 Torvane 正在运行
 )");
 }
 

@@ -52,20 +52,20 @@ TEST(WorkOnceOptionsTest, RefusedCommandLinesSayWhy)
         const char* reason; // a part of the one-line reason
     };
     const std::vector<Case> cases = {
-        {{"--work-once", "--password", "secret"}, "never taken from the command line"},
-        {{"--work-once", "--password=secret"}, "never taken from the command line"},
-        {{"--work-once", "--account", "demo01"}, "--account needs --password-stdin"},
-        {{"--work-once", "--password-stdin"}, "--password-stdin needs --account"},
-        {{"--work-once", "--account"}, "--account needs an account name"},
-        {{"--work-once", "--account="}, "--account needs an account name"},
-        {{"--work-once", "--timeout"}, "--timeout needs a duration"},
-        {{"--work-once", "--timeout", "0"}, "'0' is not a duration"},
-        {{"--work-once", "--timeout", "25h"}, "'25h' is not a duration"},
-        {{"--work-once", "--timeout", "-5m"}, "'-5m' is not a duration"},
-        {{"--work-once", "--timeout", "1.5m"}, "'1.5m' is not a duration"},
-        {{"--work-once", "--timeout", "10 m"}, "'10 m' is not a duration"},
-        {{"--work-once", "r"}, "unknown argument 'r'"},
-        {{"--work-once", "--verbose"}, "unknown argument '--verbose'"},
+        {{"--work-once", "--password", "secret"}, "密码从不从命令行读取"},
+        {{"--work-once", "--password=secret"}, "密码从不从命令行读取"},
+        {{"--work-once", "--account", "demo01"}, "--account 需要同时给出 --password-stdin"},
+        {{"--work-once", "--password-stdin"}, "--password-stdin 需要同时给出 --account"},
+        {{"--work-once", "--account"}, "--account 需要一个帐号"},
+        {{"--work-once", "--account="}, "--account 需要一个帐号"},
+        {{"--work-once", "--timeout"}, "--timeout 需要一个时长"},
+        {{"--work-once", "--timeout", "0"}, "“0”不是 1s 到 24h 之间的时长"},
+        {{"--work-once", "--timeout", "25h"}, "“25h”不是 1s 到 24h 之间的时长"},
+        {{"--work-once", "--timeout", "-5m"}, "“-5m”不是 1s 到 24h 之间的时长"},
+        {{"--work-once", "--timeout", "1.5m"}, "“1.5m”不是 1s 到 24h 之间的时长"},
+        {{"--work-once", "--timeout", "10 m"}, "“10 m”不是 1s 到 24h 之间的时长"},
+        {{"--work-once", "r"}, "未知的参数“r”"},
+        {{"--work-once", "--verbose"}, "未知的参数“--verbose”"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

@@ -158,11 +158,11 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
          "帐号信息错误！"},
         {"wrong password on standard input", {}, {"--account", "demo01", "--password-stdin"}, "wrong\n", 5,
          {Endpoint::Version, Endpoint::Login}, "帐号信息错误！"},
-        {"nothing remembered", {}, {}, {}, 3, {}, "no remembered account or password"},
+        {"nothing remembered", {}, {}, {}, 3, {}, "没有记住的帐号或密码"},
         {"nothing on standard input", {}, {"--account", "demo01", "--password-stdin"}, {}, 3, {},
-         "no password on standard input"},
+         "标准输入没有给出密码"},
         {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {},
-         "never taken from the command line"},
+         "密码从不从命令行读取"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +204,7 @@ TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
 
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 7) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("another copy of Torvane is running"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Torvane 已经在运行"))) << r.err.toStdString();
     EXPECT_TRUE(requests().empty()) << "the service was asked while another copy runs";
 }
 
@@ -213,8 +213,8 @@ TEST_F(WorkOnceProcessTest, HelpNamesTheExitCodes)
     const Result r = run({QStringLiteral("--work-once"), QStringLiteral("--help")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Exit status:"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("  7  another copy of Torvane is running")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("退出码："))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  7  另一个 Torvane 正在运行")));
     EXPECT_TRUE(requests().empty());
 }
 
