@@ -1,9 +1,9 @@
 #include "cli/RunWorkOnce.h"
 
 #include "cli/ConsoleStatus.h"
-#include "cli/PasswordInput.h"
 #include "cli/WorkOnce.h"
 #include "cli/WorkOnceOptions.h"
+#include "platform/Console.h"
 #include "platform/Dialogs.h"
 #include "platform/curl/CurlFetch.h"
 #include "platform/ini/IniProfileFile.h"
@@ -20,7 +20,6 @@
 
 #include <cstdio>
 
-#include <unistd.h>
 
 namespace torvane::cli {
 
@@ -93,7 +92,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     platform::KeychainCredentialStore credentials;
     const settings::SettingsAccess access{ini, credentials, &settings::SettingsFilePath};
     if (options->passwordFromStdin) {
-        const auto password = ReadPasswordLine(options->timeLimit);
+        const auto password = platform::ReadPasswordLine(options->timeLimit);
         if (!password)
             return fault(ExitCode::NoAccount, QStringLiteral("%1 内标准输入没有给出密码")
                                                   .arg(FormatDuration(options->timeLimit)));
@@ -113,7 +112,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     const WorkOnceSeams seams{timer1, userInet, workTimer, proTimer, tijiaoTimer,
                               workInets, workInet, timeLimit, events};
 
-    ConsoleStatus status(&writeOut, clock, isatty(STDOUT_FILENO) == 1);
+    ConsoleStatus status(&writeOut, clock, platform::StandardOutputIsTerminal());
     WorkOnce run(seams, catalogue, status, std::move(account), options->timeLimit,
                  [](WorkOnceOutcome) { QCoreApplication::exit(); });
     run.begin();

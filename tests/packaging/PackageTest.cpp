@@ -203,12 +203,15 @@ TEST_F(PackageTest, NamesTheProgramItsVersionArchitectureAndDependencies)
     EXPECT_TRUE(field("Recommends").contains(QStringLiteral("fonts-wqy-microhei")));
 }
 
-TEST_F(PackageTest, HoldsTheProgramItsMenuEntryIconsAndMetainfo)
+TEST_F(PackageTest, HoldsTheProgramItsBrowserMenuEntryIconsMetainfoAndTimer)
 {
     const QString usr = unpack();
     QStringList expected = {"bin/torvane", "share/applications/torvane.desktop",
                             "share/metainfo/net.torvane.Torvane.metainfo.xml",
-                            "share/icons/hicolor/scalable/apps/torvane.svg"};
+                            "share/icons/hicolor/scalable/apps/torvane.svg",
+                            // found by the program as ../lib/torvane from its own folder
+                            "lib/torvane/libtorvane-browser.so",
+                            "lib/systemd/user/torvane-daily.service", "lib/systemd/user/torvane-daily.timer"};
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/torvane.png").arg(side);
     for (const QString& file : expected)

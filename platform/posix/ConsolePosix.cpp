@@ -1,4 +1,4 @@
-#include "cli/PasswordInput.h"
+#include "platform/Console.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace torvane::cli {
+namespace torvane::platform {
 
 namespace {
 
@@ -90,4 +90,9 @@ std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
     return QString::fromUtf8(line);
 }
 
-} // namespace torvane::cli
+bool StandardOutputIsTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+} // namespace torvane::platform

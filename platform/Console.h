@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace torvane::platform {
+
+// The terminal or pipe the program was started from (the run without windows).
+
+// The first line of standard input, without its line end ("\n" or "\r\n"),
+// as UTF-8. On a terminal it asks "密码：" on standard error and does not echo
+// what is typed. Nothing when no line (or no text before the end of input)
+// came within timeLimit, or the input cannot be read.
+std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit);
+
+// Whether standard output is a terminal (and not a pipe, a file or a journal).
+bool StandardOutputIsTerminal();
+
+} // namespace torvane::platform
