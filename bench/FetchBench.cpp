@@ -2,7 +2,7 @@
 // fetch against the stand-in service, with a plain cpp-httplib client as the
 // baseline (the ratio between the two is the fetch's own overhead), and the
 // pure request and reply code that runs around every fetch.
-#include "devserver/DevServer.h"
+#include "bench/BenchServer.h"
 #include "platform/curl/CurlFetch.h"
 #include "service/Catalogue.h"
 #include "service/Replies.h"
@@ -23,16 +23,7 @@ public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); }
 };
 
-devserver::DevServer& server()
-{
-    static devserver::DevServer instance;
-    static const bool started = instance.start(0);
-    if (!started) {
-        std::fprintf(stderr, "the stand-in service could not start\n");
-        std::exit(1);
-    }
-    return instance;
-}
+using bench::server;
 
 void BM_CurlFetchWorkPoll(benchmark::State& state)
 {

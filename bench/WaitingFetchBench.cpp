@@ -2,7 +2,7 @@
 // work poll against the stand-in service through CurlFetch directly (the
 // baseline) and through WaitingFetch (worker thread plus the window thread's
 // own event loop), side by side in one run. Compare the medians.
-#include "devserver/DevServer.h"
+#include "bench/BenchServer.h"
 #include "platform/curl/CurlFetch.h"
 #include "platform/qt/WaitingFetch.h"
 
@@ -21,16 +21,7 @@ using namespace torvane;
 
 const std::string WorkPoll = "user_bd/1000.asp?action=UWork&SeoUser=demo01&SendCounter=0";
 
-devserver::DevServer& server()
-{
-    static devserver::DevServer instance;
-    static const bool started = instance.start(0);
-    if (!started) {
-        std::fprintf(stderr, "the stand-in service could not start\n");
-        std::exit(1);
-    }
-    return instance;
-}
+using bench::server;
 
 void poll(benchmark::State& state, platform::HttpFetch& fetch)
 {

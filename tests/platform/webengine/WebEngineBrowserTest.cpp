@@ -133,6 +133,19 @@ protected:
         return result->value_or(std::nullopt);
     }
 
+    // With the panel session gone, a tab click finds the marker, signs in
+    // again and returns to the keyword page.
+    void expectSignInAgain(ui::work::PanelTabs& tabs)
+    {
+        server.expireSessions();
+        server.clearLog();
+        tabs.tabClicked();
+        const std::vector signInAgain{Endpoint::KeywordPage, Endpoint::PanelLogin, Endpoint::KeywordPage};
+        ASSERT_TRUE(waitUntil([&] { return panelRequests() == signInAgain; }));
+        ASSERT_TRUE(waitUntil([&] { return showsKeywordPage() && bodyFitsTheBrowser(); }));
+        EXPECT_EQ(panelRequests(), signInAgain);
+    }
+
     // The Qt Quick window that shows the page, once it is on the screen.
     QQuickWindow* pageWindow()
     {
@@ -195,13 +208,7 @@ TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
     ASSERT_TRUE(waitUntil([&] { return showsKeywordPage() && bodyFitsTheBrowser(); }));
     EXPECT_EQ(panelRequests(), (std::vector{Endpoint::PanelLogin, Endpoint::KeywordPage}));
 
-    server.expireSessions();
-    server.clearLog();
-    tabs.tabClicked();
-    const std::vector signInAgain{Endpoint::KeywordPage, Endpoint::PanelLogin, Endpoint::KeywordPage};
-    ASSERT_TRUE(waitUntil([&] { return panelRequests() == signInAgain; }));
-    ASSERT_TRUE(waitUntil([&] { return showsKeywordPage() && bodyFitsTheBrowser(); }));
-    EXPECT_EQ(panelRequests(), signInAgain);
+    expectSignInAgain(tabs);
 }
 
 TEST_F(WebEngineBrowserTest, ReportsOnlyThePageAskedForLast)
@@ -304,13 +311,7 @@ TEST_F(WebEngineBrowserTest, SignsInAgainWhenTheMarkersComeAsPlainText)
     for (const char* type : {"text/plain", "text/plain; charset=utf-8", "text/plain;charset=GBK"}) {
         SCOPED_TRACE(type);
         server.setMarkerContentType(type);
-        server.expireSessions();
-        server.clearLog();
-        tabs.tabClicked();
-        const std::vector signInAgain{Endpoint::KeywordPage, Endpoint::PanelLogin, Endpoint::KeywordPage};
-        ASSERT_TRUE(waitUntil([&] { return panelRequests() == signInAgain; }));
-        ASSERT_TRUE(waitUntil([&] { return showsKeywordPage() && bodyFitsTheBrowser(); }));
-        EXPECT_EQ(panelRequests(), signInAgain);
+        expectSignInAgain(tabs);
     }
 }
 
