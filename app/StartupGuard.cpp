@@ -27,7 +27,7 @@ bool IsPrivateFolder(const QString& path, uint owner)
 
 uint InstanceLock::currentUser()
 {
-    return platform::CurrentUserId().toUInt();
+    return platform::CurrentUserId();
 }
 
 QString InstanceLock::defaultLockPath()

@@ -13,6 +13,7 @@
 #include "platform/qt/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
+#include "service/FetchTimeouts.h"
 #include "settings/RememberedAccount.h"
 #include "settings/SettingsFile.h"
 
@@ -20,17 +21,9 @@
 
 #include <cstdio>
 
-
 namespace torvane::cli {
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// The fetches' time-outs, as the windows have them.
-constexpr std::chrono::milliseconds UserInetTimeout = 60s;
-constexpr std::chrono::milliseconds WorkInetsTimeout = 60s;
-constexpr std::chrono::milliseconds WorkInetTimeout = 30s;
 
 int fault(ExitCode code, const QString& message)
 {
@@ -107,7 +100,8 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     platform::SystemClock clock;
     const service::Catalogue catalogue(endpoints->serviceRoot, endpoints->searchRoot, clock);
     platform::QtTimer timer1, workTimer, proTimer, tijiaoTimer, timeLimit;
-    platform::CurlFetch userInet(UserInetTimeout), workInets(WorkInetsTimeout), workInet(WorkInetTimeout);
+    platform::CurlFetch userInet(service::UserInetTimeout), workInets(service::WorkInetsTimeout),
+        workInet(service::WorkInetTimeout);
     platform::QtEventPump events;
     const WorkOnceSeams seams{timer1, userInet, workTimer, proTimer, tijiaoTimer,
                               workInets, workInet, timeLimit, events};

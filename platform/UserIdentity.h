@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
 namespace torvane::platform {
 
-// A text naming the user who runs the program, the same in every process of
-// that user and different for every other user of the machine: the numeric
-// user id on POSIX systems.
-QString CurrentUserId();
+// The id of the user who runs the program, as the files that user owns carry
+// it (QFileInfo::ownerId): the same in every process of that user and
+// different for every other user of the machine.
+uint CurrentUserId();
 
 } // namespace torvane::platform

@@ -4,9 +4,9 @@
 
 namespace torvane::platform {
 
-QString CurrentUserId()
+uint CurrentUserId()
 {
-    return QString::number(getuid());
+    return getuid();
 }
 
 } // namespace torvane::platform

@@ -3,6 +3,7 @@
 #include "platform/curl/CurlFetch.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
+#include "service/FetchTimeouts.h"
 #include "ui/account/RegistrationWindow.h"
 #include "ui/account/TextBoxes.h"
 
@@ -27,7 +28,6 @@ using platform::layout::place;
 
 constexpr int BannerWidth = 327;
 constexpr int BannerHeight = 56;
-constexpr std::chrono::milliseconds UserInetTimeout(60000);
 
 // The banner across the top of the window: a magnifier over a few result
 // lines and the product name, on a blue band.
@@ -68,7 +68,7 @@ QPixmap BannerPicture(qreal devicePixelRatio)
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
                          const platform::Clock& clock, LoginHooks hooks, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock),
-      m_UserInet(std::make_unique<platform::CurlFetch>(UserInetTimeout)),
+      m_UserInet(std::make_unique<platform::CurlFetch>(service::UserInetTimeout)),
       m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
     setObjectName(QStringLiteral("login"));

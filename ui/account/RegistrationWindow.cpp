@@ -2,6 +2,7 @@
 
 #include "platform/curl/CurlFetch.h"
 #include "platform/qt/Layout.h"
+#include "service/FetchTimeouts.h"
 #include "ui/account/TextBoxes.h"
 
 #include <QGroupBox>
@@ -17,8 +18,6 @@ namespace {
 
 using platform::layout::place;
 
-constexpr std::chrono::milliseconds RegInetTimeout(60000);
-
 // One of the `ULab` labels (the index is part of its name), sized to its caption.
 void AddULab(QWidget* frame, int index, const QString& caption, int left, int top)
 {
@@ -30,7 +29,7 @@ void AddULab(QWidget* frame, int index, const QString& caption, int left, int to
 RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs,
                                        const platform::Clock& clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_RegInet(std::make_unique<platform::CurlFetch>(RegInetTimeout)),
+      m_RegInet(std::make_unique<platform::CurlFetch>(service::RegInetTimeout)),
       m_form(*this, m_RegInet, dialogs, clock, catalogue,
              [this](const QString& account, const QString& password) { emit registered(account, password); })
 {

@@ -8,6 +8,7 @@
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/WaitingFetch.h"
+#include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
 #include "ui/work/TrayEvent.h"
@@ -119,8 +120,8 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
       m_WorkTimer(std::make_unique<platform::QtTimer>()),
       m_ProTimer(std::make_unique<platform::QtTimer>()),
       m_TijiaoTimer(std::make_unique<platform::QtTimer>()),
-      m_WorkInets(windowFetch(std::chrono::seconds(60))),
-      m_WorkInet(windowFetch(std::chrono::seconds(30))),
+      m_WorkInets(windowFetch(service::WorkInetsTimeout)),
+      m_WorkInet(windowFetch(service::WorkInetTimeout)),
       m_events(std::make_unique<platform::QtEventPump>())
 {
     setObjectName(QStringLiteral("MyGongzuo"));
