@@ -3,7 +3,15 @@
 #include "platform/CodePage.h"
 
 #include <QByteArray>
+#include <QLibrary>
 
+#include <cstdio>
+#include <optional>
+#include <type_traits>
+
+// The functions are called through pointers, never by name: the macro that
+// type-checks curl_easy_setopt by name does not apply.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 namespace torvane::platform {
@@ -12,16 +20,47 @@ namespace {
 // A redirect chain longer than this is a fault of the server, not a reply.
 constexpr long MaxRedirects = 5;
 
+// libcurl is opened on the first fetch, not linked: with the TLS, Kerberos
+// and LDAP libraries it brings, it would cost the login window about 7 MB and
+// 10-15 ms of start-up before anything is fetched.
+struct CurlLibrary {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_perform) easyPerform;
+    decltype(&curl_easy_cleanup) easyCleanup;
+};
+
+std::optional<CurlLibrary> openCurl()
+{
+    QLibrary library(QStringLiteral("curl"), 4); // never unloaded
+    const auto resolve = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        return function != nullptr;
+    };
+    CurlLibrary curl{};
+    if (!resolve(curl.globalInit, "curl_global_init") || !resolve(curl.easyInit, "curl_easy_init") ||
+        !resolve(curl.easySetopt, "curl_easy_setopt") || !resolve(curl.easyPerform, "curl_easy_perform") ||
+        !resolve(curl.easyCleanup, "curl_easy_cleanup")) {
+        std::fprintf(stderr, "torvane: libcurl cannot be used, so no request can be made: %s\n",
+                     qPrintable(library.errorString()));
+        return std::nullopt;
+    }
+    curl.globalInit(CURL_GLOBAL_DEFAULT); // a failure shows up as a handle that cannot be made
+    return curl;
+}
+
+// Opened once, by whichever thread fetches first; nullptr when it cannot be.
+const CurlLibrary* curlLibrary()
+{
+    static const std::optional<CurlLibrary> curl = openCurl();
+    return curl ? &*curl : nullptr;
+}
+
 struct EasyHandleDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curlLibrary()->easyCleanup(handle); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
-
-void initialiseCurlOnce()
-{
-    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)rc; // a failure shows up as a handle that cannot be made
-}
 
 // Keeps at most CurlFetch::BodyCap bytes; returning less than offered makes
 // libcurl abort the transfer, so nothing beyond the cap is ever read.
@@ -47,28 +86,31 @@ struct CurlFetch::Impl {
     {
         if (handle)
             return handle.get();
-        handle.reset(curl_easy_init());
+        const CurlLibrary* curl = curlLibrary();
+        if (!curl)
+            return nullptr;
+        handle.reset(curl->easyInit());
         CURL* h = handle.get();
         if (!h)
             return nullptr;
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(timeout.count()));
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, MaxRedirects);
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        const auto setopt = curl->easySetopt;
+        setopt(h, CURLOPT_NOSIGNAL, 1L);
+        setopt(h, CURLOPT_TIMEOUT_MS, long(timeout.count()));
+        setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        setopt(h, CURLOPT_MAXREDIRS, MaxRedirects);
+        setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
         // No CURLOPT_PROXY: libcurl then takes the proxy from http_proxy,
         // https_proxy, all_proxy and no_proxy, as the user set them.
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, keepUpToCap);
+        setopt(h, CURLOPT_WRITEFUNCTION, keepUpToCap);
         return h;
     }
 };
 
 CurlFetch::CurlFetch(std::chrono::milliseconds timeout) : m_impl(std::make_unique<Impl>())
 {
-    initialiseCurlOnce();
     m_impl->timeout = timeout;
 }
 
@@ -83,10 +125,11 @@ QString CurlFetch::openUrl(const QString& url)
     QByteArray body;
     body.reserve(qsizetype(BodyCap));
     const QByteArray address = url.toUtf8();
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    const CURLcode rc = curl_easy_perform(h);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+    const CurlLibrary& curl = *curlLibrary(); // a handle exists, so the library does
+    curl.easySetopt(h, CURLOPT_URL, address.constData());
+    curl.easySetopt(h, CURLOPT_WRITEDATA, &body);
+    const CURLcode rc = curl.easyPerform(h);
+    curl.easySetopt(h, CURLOPT_WRITEDATA, nullptr);
 
     // A complete body, or one cut at the cap, is the reply. Any other failure
     // (refused, unknown host, time-out, a body broken off half-way) is no

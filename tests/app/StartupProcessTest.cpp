@@ -111,7 +111,7 @@ TEST_F(StartupProcessTest, ASecondCopyIsRefusedUnlessStartedWithR)
     EXPECT_TRUE(waitForWindows(LoginTitle, 0));
 }
 
-TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngine)
+TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOrLibcurl)
 {
     auto p = start({});
     ASSERT_TRUE(waitForWindows(LoginTitle, 1));
@@ -120,6 +120,7 @@ TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngine)
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libQt6WebEngine")) << "the browser engine is loaded before sign-in";
     EXPECT_FALSE(mapped.contains("libtorvane-browser")) << "the browser library is loaded before sign-in";
+    EXPECT_FALSE(mapped.contains("libcurl")) << "libcurl is loaded before anything is fetched";
     EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "not the program's memory map";
     end(*p);
 }

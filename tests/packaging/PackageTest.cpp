@@ -193,7 +193,8 @@ TEST_F(PackageTest, NamesTheProgramItsVersionArchitectureAndDependencies)
     const QStringList depends = field("Depends").split(QStringLiteral(", "));
     for (const char* package : {"libc6", "libqt6core6", "libqt6widgets6", "libqt6keychain1", "libcurl4",
                                 "qt6-qpa-plugins", "qml6-module-qtwebengine", "qml6-module-qtquick",
-                                "qml6-module-qtquick-window", "qt6-translations-l10n"}) {
+                                "qml6-module-qtquick-window", "qml6-module-qtqml", "qml6-module-qtqml-models",
+                                "qml6-module-qtqml-workerscript", "qt6-translations-l10n"}) {
         const bool listed = std::any_of(depends.begin(), depends.end(), [&](const QString& d) {
             return d == QLatin1String(package) || d.startsWith(QLatin1String(package) + u' ');
         });

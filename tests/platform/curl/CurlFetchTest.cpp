@@ -227,6 +227,8 @@ TEST_F(CurlFetchTest, BodyIsCutAtTheCap)
 TEST_F(CurlFetchTest, TenMegabyteBodyComesBackCutWithoutBeingHeldInMemory)
 {
     CurlFetch fetch(ServiceTimeout);
+    // The first fetch opens libcurl, whose own memory is not the body's.
+    ASSERT_FALSE(fetch.openUrl(url(replyPath("warm"))).isEmpty());
     const long before = maxResidentKb();
     const QString reply = fetch.openUrl(url(QStringLiteral("/size?n=%1").arg(TenMegabytes)));
     const long grownKb = maxResidentKb() - before;
