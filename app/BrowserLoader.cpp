@@ -4,8 +4,49 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+QT_BEGIN_NAMESPACE
+// The toolkit's global OpenGL share context, which every later OpenGL context
+// shares with. QtGui exports these for its own modules (the browser engine
+// among them); no public header declares them.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
 
 namespace torvane::app {
+
+namespace {
+
+QOpenGLContext* s_shareContext = nullptr;
+
+void deleteShareContext()
+{
+    if (qt_gl_global_share_context() == s_shareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete s_shareContext;
+    s_shareContext = nullptr;
+}
+
+} // namespace
+
+bool StartSharedOpenGLContext(QString* error)
+{
+    if (qt_gl_global_share_context())
+        return true;
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        if (error)
+            *error = QStringLiteral("no OpenGL context could be made for the browser engine");
+        return false;
+    }
+    s_shareContext = context.release();
+    qAddPostRoutine(deleteShareContext);
+    qt_gl_set_global_share_context(s_shareContext);
+    return true;
+}
 
 QStringList BrowserLibraryFolders()
 {
@@ -15,6 +56,8 @@ QStringList BrowserLibraryFolders()
 
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, QString* error)
 {
+    if (!StartSharedOpenGLContext(error))
+        return nullptr;
     const QString fileName =
         QStringLiteral("lib%1.so").arg(QLatin1String(platform::BrowserEngineLibraryName));
     for (const QString& folder : folders) {

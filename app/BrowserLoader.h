@@ -16,10 +16,17 @@ namespace torvane::app {
 // wherever the package puts the program).
 QStringList BrowserLibraryFolders();
 
+// Makes the OpenGL context that the browser engine's contexts share, unless
+// there is one already (a program that set Qt::AA_ShareOpenGLContexts before
+// its application object has it from the start). Made only when the first
+// browser is needed, so that a program which never shows one loads no OpenGL
+// driver. On failure returns false and sets error.
+bool StartSharedOpenGLContext(QString* error);
+
 // Loads the browser library from the first of folders that holds it (once
-// per process; it stays loaded) and makes a browser. On failure returns null
-// and sets error to a plain account of what went wrong, naming the library
-// and the folders looked in.
+// per process; it stays loaded) and makes a browser, after the shared OpenGL
+// context. On failure returns null and sets error to a plain account of what
+// went wrong, naming the library and the folders looked in.
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, QString* error);
 
 // The browser of a program whose browser library could not be loaded: it

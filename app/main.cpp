@@ -35,10 +35,9 @@ int main(int argc, char** argv)
     // on; a normal user keeps the sandbox.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The browser engine, loaded only after sign-in, draws through an OpenGL
-    // context shared with the windows': it must be asked for before the
-    // application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: the OpenGL context the browser
+    // engine shares is made with the first browser, after sign-in
+    // (app/BrowserLoader), so the login window starts without any OpenGL.
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::ApplicationTitle);

@@ -2,6 +2,9 @@
 //   (no option)        the bare toolkit showing one empty window with a title;
 //   --share-context    the same, with the OpenGL share context that the
 //                      browser engine needs set before the application object;
+//   --texts            the bare window showing the login window's Chinese
+//                      texts in its font (what drawing those texts costs any
+//                      program);
 //   --ticker           a plain window with a 10 Hz progress bar (stepped) and
 //                      status label (set) on each tick, as during a work run.
 #include <QApplication>
@@ -14,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    const bool texts = argc > 1 && std::strcmp(argv[1], "--texts") == 0;
     const bool shareContext = argc > 1 && std::strcmp(argv[1], "--share-context") == 0;
     const bool ticker = argc > 1 && std::strcmp(argv[1], "--ticker") == 0;
     if (shareContext)
@@ -37,6 +41,16 @@ int main(int argc, char** argv)
             label.setText(QStringLiteral("正在运行… %1").arg(step));
         });
         tick.start(100);
+    } else if (texts) {
+        bar.hide();
+        QFont font;
+        font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
+                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+        font.setPointSizeF(9);
+        label.setFont(font);
+        label.setGeometry(10, 10, 310, 180);
+        label.setWordWrap(true);
+        label.setText(QStringLiteral("用户名：\n密  码：\n登 陆\n记住用户\n记住用户信息\n注册新用户\n软件加载完毕！"));
     } else {
         bar.hide();
         label.hide();

@@ -23,7 +23,9 @@ public:
 // and type: makes a browser whose view has no parent yet, or gives null and
 // sets error when the engine cannot show pages. The library must stay loaded
 // while a browser it made lives. Call it only once an application object
-// exists that set Qt::AA_ShareOpenGLContexts before it was made.
+// exists and the toolkit's global OpenGL share context is set (either
+// Qt::AA_ShareOpenGLContexts before the application object, or made later
+// before the library is loaded).
 using CreateEmbeddedBrowser = EmbeddedBrowser* (*)(QString* error);
 inline constexpr char CreateEmbeddedBrowserSymbol[] = "torvane_create_embedded_browser";
 

@@ -38,7 +38,7 @@ namespace torvane::platform {
 // answers are held until the wait is over.
 //
 // Starts WebEngine: create it only with the window that shows it, once the
-// application object exists (made with Qt::AA_ShareOpenGLContexts set). As
+// application object exists and the global OpenGL share context is set. As
 // root, WebEngine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 set beforehand.
 class WebEngineBrowser final : public EmbeddedBrowser {
 public:

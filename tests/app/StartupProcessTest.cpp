@@ -1,5 +1,7 @@
 // Copies of the real program started side by side on one display: the
 // second copy is refused with its message box unless started with "r".
+#include "tests/support/ProgramWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -13,17 +15,7 @@
 
 namespace {
 
-// Runs xdotool on the test's display; its standard output, trimmed.
-QString xdotool(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(15000)) {
-        ADD_FAILURE() << "xdotool did not answer";
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using torvane::testing::xdotool;
 
 int visibleWindowsNamed(const QString& title)
 {
@@ -111,7 +103,7 @@ TEST_F(StartupProcessTest, ASecondCopyIsRefusedUnlessStartedWithR)
     EXPECT_TRUE(waitForWindows(LoginTitle, 0));
 }
 
-TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOrLibcurl)
+TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOpenGLOrLibcurl)
 {
     auto p = start({});
     ASSERT_TRUE(waitForWindows(LoginTitle, 1));
@@ -121,6 +113,8 @@ TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOrLibcurl)
     EXPECT_FALSE(mapped.contains("libQt6WebEngine")) << "the browser engine is loaded before sign-in";
     EXPECT_FALSE(mapped.contains("libtorvane-browser")) << "the browser library is loaded before sign-in";
     EXPECT_FALSE(mapped.contains("libcurl")) << "libcurl is loaded before anything is fetched";
+    // An OpenGL context brings its vendor's GLX library (libGLX_mesa, ...).
+    EXPECT_FALSE(mapped.contains("libGLX_")) << "an OpenGL driver is loaded before sign-in";
     EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "not the program's memory map";
     end(*p);
 }

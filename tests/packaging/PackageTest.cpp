@@ -6,6 +6,7 @@
 #include "platform/keychain/KeychainCredentialStore.h"
 #include "settings/RememberedAccount.h"
 #include "settings/Scramble.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include <memory>
 
 using namespace torvane;
+using torvane::testing::windowOf;
+using torvane::testing::xdotool;
 
 namespace {
 
@@ -49,27 +52,6 @@ Outcome run(const QString& program, const QStringList& arguments, const QProcess
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString xdotool(const QStringList& arguments)
-{
-    return run(QStringLiteral("xdotool"), arguments, {}, 15000).out.trimmed();
-}
-
-// The first visible window of process pid whose title (or with byClass, its
-// WM_CLASS class) matches the whole of text; empty when there is none yet.
-QString windowOf(qint64 pid, const QString& text, bool byClass = false, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        const QString ids = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid),
-                                     byClass ? "--class" : "--name", "^" + text + "$"});
-        if (!ids.isEmpty())
-            return ids.split(u'\n').first();
-        if (deadline.hasExpired())
-            return {};
-        QThread::msleep(100);
-    }
 }
 
 // The package that the test package_builds made with scripts/package.

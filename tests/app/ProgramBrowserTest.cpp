@@ -1,0 +1,111 @@
+// The real program signing in: only then does it load the browser engine,
+// with the OpenGL context the engine shares, and the panel browser signs in
+// to the service's pages.
+#include "devserver/DevServer.h"
+#include "tests/support/ProgramWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+
+using namespace torvane;
+using torvane::testing::windowOf;
+using torvane::testing::xdotool;
+
+namespace {
+
+const QString LoginTitle = QStringLiteral("搜索引擎逆向搜索利器");
+const QString WorkTitle = QStringLiteral("Torvane");
+
+QByteArray memoryMap(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// The panel sign-in as the browser engine sends it (the engine, not libcurl,
+// asks for Chinese pages).
+bool panelSignInByTheEngine(const devserver::DevServer& server)
+{
+    const auto requests = server.requests();
+    return std::any_of(requests.begin(), requests.end(), [](const devserver::LoggedRequest& r) {
+        return r.endpoint == devserver::Endpoint::PanelLogin && r.acceptLanguage.rfind("zh-CN", 0) == 0;
+    });
+}
+
+std::string endpointsSeen(const devserver::DevServer& server)
+{
+    std::string seen;
+    for (const devserver::LoggedRequest& r : server.requests())
+        seen += r.target + " [" + r.acceptLanguage + "]\n";
+    return seen;
+}
+
+} // namespace
+
+TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "this test needs a display";
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start()) << "the stand-in service did not start";
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("TORVANE_SERVICE_ROOT"), QString::fromStdString(server.serviceRoot()));
+    env.insert(QStringLiteral("TORVANE_SEARCH_ROOT"), QString::fromStdString(server.searchRoot()));
+    env.insert(QStringLiteral("TORVANE_SITE_URL"), QString::fromStdString(server.siteUrl()));
+    // The engine draws with OpenGL here, as on a user's desktop (the test
+    // session's flags turn that off for the other tests).
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+               QStringLiteral("--disable-background-networking --disable-component-update --no-first-run"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    const QString errors = runtime.filePath(QStringLiteral("stderr.txt"));
+    program.setStandardErrorFile(errors);
+    program.start(QStringLiteral(TORVANE_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const QString login = windowOf(program.processId(), LoginTitle);
+    ASSERT_FALSE(login.isEmpty()) << "no login window";
+    EXPECT_FALSE(memoryMap(program.processId()).contains("libGLX_")) << "OpenGL is loaded before sign-in";
+    xdotool({"windowfocus", "--sync", login});
+    xdotool({"type", "--delay", "20", "demo03"});
+    xdotool({"key", "Tab"});
+    xdotool({"type", "--delay", "20", "demo03pass"});
+    xdotool({"key", "Return"});
+    ASSERT_FALSE(windowOf(program.processId(), WorkTitle).isEmpty()) << "no work window after signing in";
+
+    QDeadlineTimer deadline(30000);
+    while (!panelSignInByTheEngine(server) && !deadline.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(100);
+    EXPECT_TRUE(panelSignInByTheEngine(server)) << "the panel browser did not sign in; requests:\n"
+                                                << endpointsSeen(server);
+    QThread::msleep(1000); // the engine draws and reads the page meanwhile
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended after sign-in";
+    const QByteArray mapped = memoryMap(program.processId());
+    EXPECT_TRUE(mapped.contains("libQt6WebEngineCore")) << "the browser engine is not loaded after sign-in";
+    EXPECT_TRUE(mapped.contains("libGLX_")) << "no OpenGL context after sign-in";
+
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    // Without the context it shares, the engine says so and draws without OpenGL.
+    QFile errorFile(errors);
+    ASSERT_TRUE(errorFile.open(QIODevice::ReadOnly));
+    const QByteArray said = errorFile.readAll();
+    EXPECT_FALSE(said.contains("OpenGL context creation failed")) << said.toStdString();
+    EXPECT_FALSE(said.contains("initialized from a plugin")) << said.toStdString();
+}

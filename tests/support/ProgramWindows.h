@@ -1,0 +1,43 @@
+#pragma once
+
+// The windows of real programs started by a test on its display, found and
+// driven through the X server with xdotool.
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+
+namespace torvane::testing {
+
+// Runs xdotool on the test's display; its standard output, trimmed (empty
+// when it fails or does not answer within 15 s).
+inline QString xdotool(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window of process pid whose title (or with byClass, its
+// WM_CLASS class) matches the whole of text, waiting up to timeoutMs for it;
+// empty when there is none by then.
+inline QString windowOf(qint64 pid, const QString& text, bool byClass = false, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const QString ids = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                                     byClass ? "--class" : "--name", "^" + text + "$"});
+        if (!ids.isEmpty())
+            return ids.split(u'\n').first();
+        if (deadline.hasExpired())
+            return {};
+        QThread::msleep(100);
+    }
+}
+
+} // namespace torvane::testing
