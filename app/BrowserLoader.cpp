@@ -56,14 +56,14 @@ QStringList BrowserLibraryFolders()
 
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, QString* error)
 {
-    if (!StartSharedOpenGLContext(error))
-        return nullptr;
     const QString fileName =
         QStringLiteral("lib%1.so").arg(QLatin1String(platform::BrowserEngineLibraryName));
     for (const QString& folder : folders) {
         const QString path = QDir(folder).absoluteFilePath(fileName);
         if (!QFileInfo(path).isFile())
             continue;
+        if (!StartSharedOpenGLContext(error))
+            return nullptr;
         // Never unloaded: the browsers it makes run its code.
         QLibrary library(path);
         const auto create = reinterpret_cast<platform::CreateEmbeddedBrowser>(

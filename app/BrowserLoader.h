@@ -24,8 +24,8 @@ QStringList BrowserLibraryFolders();
 bool StartSharedOpenGLContext(QString* error);
 
 // Loads the browser library from the first of folders that holds it (once
-// per process; it stays loaded) and makes a browser, after the shared OpenGL
-// context. On failure returns null and sets error to a plain account of what
+// per process; it stays loaded) and makes a browser, making the shared
+// OpenGL context first. On failure returns null and sets error to a plain account of what
 // went wrong, naming the library and the folders looked in.
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, QString* error);
 

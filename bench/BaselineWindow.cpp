@@ -7,6 +7,8 @@
 //                      program);
 //   --ticker           a plain window with a 10 Hz progress bar (stepped) and
 //                      status label (set) on each tick, as during a work run.
+#include "platform/qt/Layout.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -43,11 +45,7 @@ int main(int argc, char** argv)
         tick.start(100);
     } else if (texts) {
         bar.hide();
-        QFont font;
-        font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
-                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-        font.setPointSizeF(9);
-        label.setFont(font);
+        label.setFont(torvane::platform::layout::simSun(9));
         label.setGeometry(10, 10, 310, 180);
         label.setWordWrap(true);
         label.setText(QStringLiteral("用户名：\n密  码：\n登 陆\n记住用户\n记住用户信息\n注册新用户\n软件加载完毕！"));

@@ -16,19 +16,9 @@
 #include <algorithm>
 
 using namespace torvane;
-using torvane::testing::windowOf;
-using torvane::testing::xdotool;
+using namespace torvane::testing;
 
 namespace {
-
-const QString LoginTitle = QStringLiteral("搜索引擎逆向搜索利器");
-const QString WorkTitle = QStringLiteral("Torvane");
-
-QByteArray memoryMap(qint64 pid)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
-}
 
 // The panel sign-in as the browser engine sends it (the engine, not libcurl,
 // asks for Chinese pages).
@@ -97,11 +87,7 @@ TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
     EXPECT_TRUE(mapped.contains("libQt6WebEngineCore")) << "the browser engine is not loaded after sign-in";
     EXPECT_TRUE(mapped.contains("libGLX_")) << "no OpenGL context after sign-in";
 
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished(10000);
-    }
+    endProgram(program);
     // Without the context it shares, the engine says so and draws without OpenGL.
     QFile errorFile(errors);
     ASSERT_TRUE(errorFile.open(QIODevice::ReadOnly));

@@ -15,6 +15,9 @@
 
 namespace {
 
+using torvane::testing::endProgram;
+using torvane::testing::LoginTitle;
+using torvane::testing::memoryMap;
 using torvane::testing::xdotool;
 
 int visibleWindowsNamed(const QString& title)
@@ -34,7 +37,6 @@ bool waitForWindows(const QString& title, int count, int timeoutMs = 20000)
     return true;
 }
 
-const QString LoginTitle = QStringLiteral("搜索引擎逆向搜索利器");
 const QString RefusalTitle = QStringLiteral("提示");
 
 class StartupProcessTest : public ::testing::Test {
@@ -68,15 +70,6 @@ protected:
     QTemporaryDir m_runtime;
 };
 
-void end(QProcess& p)
-{
-    p.terminate();
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(10000);
-    }
-}
-
 } // namespace
 
 TEST_F(StartupProcessTest, ASecondCopyIsRefusedUnlessStartedWithR)
@@ -98,8 +91,8 @@ TEST_F(StartupProcessTest, ASecondCopyIsRefusedUnlessStartedWithR)
     auto withR = start({"r"});
     EXPECT_TRUE(waitForWindows(LoginTitle, 2)) << "a copy started with r did not show its own login window";
     EXPECT_EQ(visibleWindowsNamed(RefusalTitle), 0);
-    end(*withR);
-    end(*first);
+    endProgram(*withR);
+    endProgram(*first);
     EXPECT_TRUE(waitForWindows(LoginTitle, 0));
 }
 
@@ -107,16 +100,15 @@ TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOpenGLOrLibc
 {
     auto p = start({});
     ASSERT_TRUE(waitForWindows(LoginTitle, 1));
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(p->processId()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly)) << "cannot read the program's memory map";
-    const QByteArray mapped = maps.readAll();
+    const QByteArray mapped = memoryMap(p->processId());
+    ASSERT_FALSE(mapped.isEmpty()) << "cannot read the program's memory map";
     EXPECT_FALSE(mapped.contains("libQt6WebEngine")) << "the browser engine is loaded before sign-in";
     EXPECT_FALSE(mapped.contains("libtorvane-browser")) << "the browser library is loaded before sign-in";
     EXPECT_FALSE(mapped.contains("libcurl")) << "libcurl is loaded before anything is fetched";
     // An OpenGL context brings its vendor's GLX library (libGLX_mesa, ...).
     EXPECT_FALSE(mapped.contains("libGLX_")) << "an OpenGL driver is loaded before sign-in";
     EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "not the program's memory map";
-    end(*p);
+    endProgram(*p);
 }
 
 TEST_F(StartupProcessTest, ACopyThatWasKilledDoesNotBlockTheNextStart)
@@ -130,5 +122,5 @@ TEST_F(StartupProcessTest, ACopyThatWasKilledDoesNotBlockTheNextStart)
     auto next = start({});
     EXPECT_TRUE(waitForWindows(LoginTitle, 1)) << "the lock of the killed copy blocked the next start";
     EXPECT_EQ(visibleWindowsNamed(RefusalTitle), 0);
-    end(*next);
+    endProgram(*next);
 }

@@ -23,13 +23,14 @@
 #include <memory>
 
 using namespace torvane;
+using torvane::testing::endProgram;
+using torvane::testing::LoginTitle;
 using torvane::testing::windowOf;
+using torvane::testing::WorkTitle;
 using torvane::testing::xdotool;
 
 namespace {
 
-const QString LoginTitle = QStringLiteral("搜索引擎逆向搜索利器");
-const QString WorkTitle = QStringLiteral("Torvane");
 const QFile::Permissions OwnerGroupOther(0x7077);
 
 struct Outcome {
@@ -122,11 +123,7 @@ protected:
             EXPECT_FALSE(windowOf(program.processId(), WorkTitle).isEmpty()) << "no work window after signing in";
             m_windowClass = windowOf(program.processId(), m_expectedClass, true, 1000);
         }
-        program.terminate();
-        if (!program.waitForFinished(10000)) {
-            program.kill();
-            program.waitForFinished(10000);
-        }
+        endProgram(program);
         return home;
     }
 

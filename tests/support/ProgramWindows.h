@@ -3,11 +3,33 @@
 // The windows of real programs started by a test on its display, found and
 // driven through the X server with xdotool.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
 
 namespace torvane::testing {
+
+// The program's window titles.
+inline const QString LoginTitle = QStringLiteral("搜索引擎逆向搜索利器");
+inline const QString WorkTitle = QStringLiteral("Torvane");
+
+// The memory map of process pid (/proc/PID/maps): which libraries it has loaded.
+inline QByteArray memoryMap(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// Asks the program to end, and kills it when it has not within 10 s.
+inline void endProgram(QProcess& p)
+{
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(10000);
+    }
+}
 
 // Runs xdotool on the test's display; its standard output, trimmed (empty
 // when it fails or does not answer within 15 s).
