@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <optional>
 
-// The GBK code page (Windows code page 936), the code page the service and the
-// settings file speak. Characters GBK cannot hold become "?".
+// The GBK code page exactly as Windows has it (code page 936, its private-use
+// codes included), the code page the service and the settings file speak.
+// Characters it cannot hold become "?".
 namespace torvane::platform::codepage {
 
 // Text to GBK bytes; every character GBK cannot hold becomes "?".
 QByteArray encode(const QString& text);
 
-// GBK bytes to text; a byte sequence that is not GBK becomes U+FFFD.
+// GBK bytes to text. A lead byte whose next byte is not a trail byte (or
+// that ends the bytes) becomes one U+FFFD on its own; the byte after it is
+// read as what it is, so no character is lost to a broken one before it.
 QString decode(const QByteArray& bytes);
 
 // The ANSI code of one UTF-16 code unit: 0..127 for ASCII, 128..255 for a

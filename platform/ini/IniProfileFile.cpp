@@ -17,7 +17,7 @@ constexpr qsizetype MaxValueBytes = 259;
 
 struct Line {
     QByteArray text;   // without its line ending
-    QByteArray ending; // "\r\n", "\n", or empty on a last line that has none
+    QByteArray ending; // "\r\n", "\n", "\r", or empty on a last line that has none
 };
 
 struct ParsedLine {
@@ -79,17 +79,22 @@ struct ParsedFile {
 
     explicit ParsedFile(const QByteArray& content)
     {
+        // A line ends at CR LF, at LF, or at a lone CR, as Windows reads
+        // these files. Neither byte is ever the second byte of a GBK character.
         qsizetype pos = 0;
         while (pos < content.size()) {
-            const qsizetype newline = content.indexOf('\n', pos);
-            if (newline < 0) {
+            qsizetype textEnd = pos;
+            while (textEnd < content.size() && content[textEnd] != '\n' && content[textEnd] != '\r')
+                ++textEnd;
+            if (textEnd == content.size()) {
                 lines.push_back({content.mid(pos), {}});
                 break;
             }
-            const bool crlf = newline > pos && content[newline - 1] == '\r';
-            const qsizetype textEnd = crlf ? newline - 1 : newline;
-            lines.push_back({content.mid(pos, textEnd - pos), content.mid(textEnd, newline + 1 - textEnd)});
-            pos = newline + 1;
+            const bool crlf = content[textEnd] == '\r' && textEnd + 1 < content.size()
+                && content[textEnd + 1] == '\n';
+            const qsizetype next = textEnd + (crlf ? 2 : 1);
+            lines.push_back({content.mid(pos, textEnd - pos), content.mid(textEnd, next - textEnd)});
+            pos = next;
         }
         for (const Line& line : lines)
             parsed.push_back(parse(line.text));

@@ -94,6 +94,24 @@ TEST_P(RememberedAccountTest, KeepsBlanksAndChineseAsTyped)
     expectAccount(LoadRememberedAccount(access()), account, password, 1);
 }
 
+// Their stored codes are private-use codes of the code page.
+TEST_P(RememberedAccountTest, KeepsPunctuationPinyinAndGreekThatAreStoredAsPrivateUseCodes)
+{
+    const QString account = QStringLiteral("约翰·史密斯\u3000、。！ā Α А⒈");
+    SaveRememberedAccount(access(), account, QStringLiteral("pw"));
+    EXPECT_FALSE(fileBytes().contains('?'));
+    expectAccount(LoadRememberedAccount(access()), account, QStringLiteral("pw"), 1);
+}
+
+TEST_P(RememberedAccountTest, ReadsAnAccountAsTheWindowsProgramStoredIt)
+{
+    writeFile(QByteArrayLiteral("[User]\r\nUname=\xa1\x9fmB\r\nRemUser=0\r\n"));
+    EXPECT_EQ(LoadRememberedAccount(access()).account, QStringLiteral("·>q"));
+
+    SaveRememberedAccount(access(), QStringLiteral("·>q"), QStringLiteral("pw"));
+    EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\xa1\x9fmB\r\nRemUser=1\r\nUpass=\r\n"));
+}
+
 TEST_P(RememberedAccountTest, SavingAgainReplacesThePassword)
 {
     SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("first"));

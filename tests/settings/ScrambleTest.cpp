@@ -89,6 +89,34 @@ TEST(Scramble, RoundTripsEveryShiftableCharacterAsciiAndControls)
     EXPECT_EQ(UnscrambleText(scrambled), text);
 }
 
+// The characters a person types whose scrambled code is one Windows gives a
+// private-use code point: "·", the ideographic space, "、。！", pinyin
+// letters, the first Greek and Cyrillic letters...
+QString charactersStoredAsPrivateUse()
+{
+    QString text;
+    for (int code = -32768; code < DoubleByteThreshold; ++code) {
+        const auto ch = codepage::characterOf(std::int16_t(code));
+        const auto stored = codepage::characterOf(std::int16_t(code - DoubleByteShift));
+        const auto privateUse = [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; };
+        if (ch && stored && !privateUse(*ch) && privateUse(*stored))
+            text.append(*ch);
+    }
+    return text;
+}
+
+TEST(Scramble, CharactersStoredAsPrivateUseCodesComeBack)
+{
+    const QString text = charactersStoredAsPrivateUse();
+    EXPECT_EQ(text.size(), 80);
+    for (const QChar c : QStringLiteral("·\u3000、。！＂＃％￥〇āáǎàēΑАぁ⒈⒌─"))
+        EXPECT_TRUE(text.contains(c)) << QString(c).toStdString();
+
+    const QString scrambled = ScrambleText(text);
+    EXPECT_FALSE(scrambled.contains(u'?'));
+    EXPECT_EQ(UnscrambleText(scrambled), text);
+}
+
 TEST(Scramble, LeavesEveryCharacterFromTheThresholdUpAlone)
 {
     QString text;

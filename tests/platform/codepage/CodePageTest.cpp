@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <optional>
 
 namespace codepage = torvane::platform::codepage;
@@ -54,7 +56,7 @@ TEST(CodePage, CodesThatAreNoCharacterGiveNothing)
         std::int16_t(0x813B - 65536), // trail byte below 0x40
         std::int16_t(0x817F - 65536), // trail byte 0x7F
         std::int16_t(0x81FF - 65536), // trail byte 0xFF
-        std::int16_t(0xFFFF - 65536), // lead byte 0xFF
+        std::int16_t(0xFFFF - 65536), // FF FF: two characters, not one
         200,                          // a lead byte on its own
         300,                          // above the single-byte range
     };
@@ -92,10 +94,91 @@ TEST(CodePage, EncodingPutsAQuestionMarkForEachUnitGbkCannotHold)
     EXPECT_EQ(codepage::encode(QString(QChar(0xD83D))), QByteArray("?"));
 }
 
-TEST(CodePage, DecodingMarksBytesThatAreNotGbk)
+// Windows' code page 936 gives the user-defined and unassigned areas, and the
+// single byte FF, code points of the private-use area.
+TEST(CodePage, AgreesWithWindowsOnItsPrivateUseArea)
 {
-    EXPECT_EQ(codepage::decode(QByteArray("a\xB0")), QStringLiteral("a\uFFFD")); // lead byte at the end
-    EXPECT_EQ(codepage::decode(QByteArray("\xFF" "b")), QStringLiteral("\uFFFDb"));
+    struct Case {
+        QByteArray bytes;
+        char16_t character;
+    };
+    const Case cases[] = {
+        {"\xAA\xA1", 0xE000}, // first user-defined area
+        {"\xA1\x9C", 0xE521}, // row A1, trail byte below A1
+        {"\xA1\x40", 0xE4C6},
+        {"\xFE\xFE", 0xE4C5},
+        {"\xA2\xAB", 0xE766}, // unassigned code in row A2
+        {"\xFF", 0xF8F5},
+        {"\x80", 0x20AC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        const QString text(QChar(c.character));
+        EXPECT_EQ(codepage::decode(c.bytes), text);
+        EXPECT_EQ(codepage::encode(text), c.bytes);
+        EXPECT_EQ(codepage::characterOf(codepage::ansiCode(QChar(c.character))), QChar(c.character));
+    }
+}
+
+TEST(CodePage, EveryDoubleByteCodeDecodesToOneCharacterAndEncodesBack)
+{
+    QSet<char16_t> privateUse;
+    int codes = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            QByteArray bytes;
+            bytes.append(char(lead)).append(char(trail));
+            const QString text = codepage::decode(bytes);
+            ASSERT_EQ(text.size(), 1) << bytes.toHex().toStdString();
+            ASSERT_NE(text[0], QChar::ReplacementCharacter) << bytes.toHex().toStdString();
+            ASSERT_EQ(codepage::encode(text), bytes) << bytes.toHex().toStdString();
+            if (text[0].unicode() >= 0xE000 && text[0].unicode() <= 0xF8FF)
+                privateUse.insert(text[0].unicode());
+            ++codes;
+        }
+    }
+    EXPECT_EQ(codes, 126 * 190);
+    // U+E000 to U+E864, each from exactly one code.
+    EXPECT_EQ(privateUse.size(), 0xE864 - 0xE000 + 1);
+    EXPECT_TRUE(privateUse.contains(0xE000) && privateUse.contains(0xE864));
+}
+
+// Characters that have no place in the code page are a "?" each, as Windows
+// writes them; none vanishes, not even one a reader cannot see.
+TEST(CodePage, InvisibleCharactersOutsideTheCodePageBecomeAQuestionMarkToo)
+{
+    const char16_t invisible[] = {0x00AD, 0x034F, 0x200B, 0x200F, 0x202A, 0x2060,
+                                  0x206F, 0x3164, 0xFE00, 0xFE0F, 0xFEFF, 0xFFA0};
+    for (const char16_t c : invisible) {
+        SCOPED_TRACE(int(c));
+        EXPECT_EQ(codepage::encode(u'a' + QString(QChar(c)) + u'b'), QByteArray("a?b"));
+        EXPECT_EQ(codepage::ansiCode(QChar(c)), 63);
+    }
+}
+
+// A lead byte whose next byte cannot be a trail byte is one U+FFFD on its
+// own; the byte after it is read as the character it is.
+TEST(CodePage, ALeadByteWithoutItsTrailByteNeverSwallowsTheNextCharacter)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"lead byte at the end", "a\xB0", QStringLiteral("a\uFFFD")},
+        {"lead byte, then DEL", "\xB0\x7F" "a", QStringLiteral("\uFFFD\x7F" "a")},
+        {"lead byte, then a line feed", "\xB0\n" "a", QStringLiteral("\uFFFD\n" "a")},
+        {"lead byte, then a digit", "\xB0" "0", QStringLiteral("\uFFFD" "0")},
+        {"lead byte, then FF", "\xB0\xFF", QStringLiteral("\uFFFD\uF8F5")},
+        {"FF, then a letter", "\xFF" "b", QStringLiteral("\uF8F5" "b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(codepage::decode(c.bytes), c.text);
+    }
 }
 
 } // namespace
