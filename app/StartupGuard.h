@@ -49,6 +49,12 @@ public:
 
     static uint currentUser();
 
+    // The lock file's path; empty when there is none.
+    const QString& path() const { return m_path; }
+
+    // True when this process holds the lock.
+    bool held() const { return m_lock && m_lock->isLocked(); }
+
 private:
     QString m_path;
     uint m_user;

@@ -1,6 +1,8 @@
 #include "app/WindowFlow.h"
 
 #include "app/BrowserLoader.h"
+#include "platform/qt/FetchWait.h"
+#include "platform/qt/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
 #include "ui/work/PanelTabs.h"
@@ -59,6 +61,16 @@ void WindowFlow::start()
     m_login = new ui::account::LoginWindow(m_catalogue, m_session, m_dialogs, m_clock, std::move(hooks));
     m_login->installEventFilter(this);
     m_login->show();
+}
+
+void WindowFlow::bringToFront()
+{
+    platform::FetchWait::runWhenFree(this, [this] {
+        if (m_work)
+            platform::restoreWindow(m_work.get());
+        else if (m_login)
+            platform::restoreWindow(m_login);
+    });
 }
 
 bool WindowFlow::eventFilter(QObject* watched, QEvent* event)

@@ -49,6 +49,11 @@ public:
     // Loads and shows the login window.
     void start();
 
+    // Brings the program's window to the front: the login window (with the
+    // registration window open over it) or the work window, restored from
+    // the notification area or from minimised. After a fetch's wait.
+    void bringToFront();
+
     ui::account::LoginWindow* loginWindow() const { return m_login; }
     ui::work::WorkWindow* workWindow() const { return m_work.get(); }
     platform::Browser* browser() const { return m_browser.get(); } // with the work window

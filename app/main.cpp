@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/FrontRequest.h"
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
@@ -52,9 +53,12 @@ int main(int argc, char** argv)
     platform::QtDialogs dialogs;
 
     app::InstanceLock instanceLock;
+    const QString frontRequestSocket = app::FrontRequestSocketPath(instanceLock.path());
     if (app::IsRefused(instanceLock.previousInstanceRunning(), app::CommandLineText(QApplication::arguments()))) {
         dialogs.show({app::RefusalText, platform::Dialogs::Buttons::Ok, app::RefusalTitle,
                       platform::Dialogs::Icon::Information});
+        // The copy that runs shows its window, from the notification area too.
+        app::SendFrontRequest(frontRequestSocket);
         return 0;
     }
 
@@ -67,6 +71,10 @@ int main(int argc, char** argv)
     }
 
     app::WindowFlow flow(*endpoints, dialogs, [] { QApplication::exit(0); });
+    // Only the copy that holds the lock answers a refused copy.
+    app::FrontRequestListener frontRequests([&flow] { flow.bringToFront(); });
+    if (instanceLock.held())
+        frontRequests.listen(frontRequestSocket);
     flow.start();
     return QApplication::exec();
 }

@@ -26,32 +26,34 @@ struct Line {
     QByteArray ending;
 };
 
-// Lines as the file holds them, split after every LF. A CR stays in the
-// line's text, so a CRLF line that turned into an LF line shows as changed;
-// a last line "x\r" without an ending that gains one stays the same line.
+// Lines as the file holds them, ended by CR LF, LF or a lone CR, as Windows
+// reads them; a line keeps its ending, so a CRLF line that turned into an LF
+// line shows as changed.
 std::vector<Line> linesOf(const QByteArray& bytes)
 {
     std::vector<Line> lines;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
-        const qsizetype lf = bytes.indexOf('\n', pos);
-        if (lf < 0) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        if (end == bytes.size()) {
             lines.push_back({bytes.mid(pos), {}});
             break;
         }
-        lines.push_back({bytes.mid(pos, lf - pos), QByteArrayLiteral("\n")});
-        pos = lf + 1;
+        const qsizetype next = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+        lines.push_back({bytes.mid(pos, end - pos), bytes.mid(end, next - end)});
+        pos = next;
     }
     return lines;
 }
 
-// The same line, or the file's last line that had no ending and gained one
-// (LF, or CRLF whose CR then shows in the text).
+// The same line, or the file's last line that had no ending and gained one.
 bool sameLine(const Line& was, const Line& now)
 {
     if (!was.ending.isEmpty())
         return now.text == was.text && now.ending == was.ending;
-    return now.text == was.text || now.text == was.text + '\r';
+    return now.text == was.text;
 }
 
 // The write changed one line in place, added one line, or added a section

@@ -12,10 +12,10 @@
 #include <cstdio>
 
 using torvane::ui::work::artwork::drawProgramIcon;
+using torvane::ui::work::artwork::ProgramIconSizes;
 
 namespace {
 
-constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr int SvgSide = 256;
 
 bool fail(const QString& what)
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     bool ok = true;
-    for (const int side : Sizes)
+    for (const int side : ProgramIconSizes)
         ok = writePng(out, side) && ok;
     ok = writeSvg(out) && ok;
     return ok ? 0 : 1;

@@ -18,6 +18,7 @@ namespace {
 using torvane::testing::endProgram;
 using torvane::testing::LoginTitle;
 using torvane::testing::memoryMap;
+using torvane::testing::windowOf;
 using torvane::testing::xdotool;
 
 int visibleWindowsNamed(const QString& title)
@@ -94,6 +95,30 @@ TEST_F(StartupProcessTest, ASecondCopyIsRefusedUnlessStartedWithR)
     endProgram(*withR);
     endProgram(*first);
     EXPECT_TRUE(waitForWindows(LoginTitle, 0));
+}
+
+// After the refusal box's OK, the copy that runs shows its window in front,
+// active (here without a window manager: it takes the input focus back from
+// the box that had it).
+TEST_F(StartupProcessTest, ARefusedCopyBringsTheRunningCopysWindowToTheFront)
+{
+    auto first = start({});
+    const QString login = windowOf(first->processId(), LoginTitle);
+    ASSERT_FALSE(login.isEmpty()) << "the first copy showed no login window";
+
+    auto refused = start({});
+    ASSERT_TRUE(waitForWindows(RefusalTitle, 1));
+    const QString box = xdotool({"search", "--onlyvisible", "--name", "^" + RefusalTitle + "$"});
+    xdotool({"windowfocus", "--sync", box});
+    ASSERT_EQ(xdotool({"getwindowfocus"}), box);
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(refused->waitForFinished(15000)) << "the refused copy did not end";
+
+    QDeadlineTimer deadline(15000);
+    while (xdotool({"getwindowfocus"}) != login && !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(xdotool({"getwindowfocus"}), login) << "the running copy's login window did not come to the front";
+    endProgram(*first);
 }
 
 TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOpenGLOrLibcurl)

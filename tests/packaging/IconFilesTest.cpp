@@ -44,14 +44,22 @@ TEST(IconFiles, EverySizeIsThere)
     }
 }
 
-TEST(IconFiles, TheSmallSizesAreTheWindowIcon)
+TEST(IconFiles, EverySizeIsTheWindowIconAndTheWindowIconNamesThemAll)
 {
     const QIcon icon = torvane::ui::work::artwork::programIcon();
-    for (const int side : {16, 24}) {
+    QList<QSize> sizes;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        sizes.append(QSize(side, side));
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QImage drawn = icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(
             QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(drawn, png(side)) << side;
     }
+    // On a screen of twice the density, 256 logical pixels are 512 drawn ones.
+    const QPixmap sharp = icon.pixmap(QSize(256, 256), 2.0);
+    EXPECT_EQ(sharp.size(), QSize(512, 512));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
 }
 
 TEST(IconFiles, TheScalableIconLooksLikeTheLargestPng)

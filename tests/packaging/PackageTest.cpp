@@ -189,8 +189,10 @@ TEST_F(PackageTest, HoldsTheProgramItsBrowserMenuEntryIconsMetainfoAndTimer)
     QStringList expected = {"bin/torvane", "share/applications/torvane.desktop",
                             "share/metainfo/net.torvane.Torvane.metainfo.xml",
                             "share/icons/hicolor/scalable/apps/torvane.svg",
-                            // found by the program as ../lib/torvane from its own folder
-                            "lib/torvane/libtorvane-browser.so",
+                            // found by the program from its own folder, where ldconfig never looks
+                            TORVANE_PRIVATE_LIBDIR "/libtorvane-browser.so",
+                            "share/man/man1/torvane.1.gz", "share/doc/torvane/changelog.gz",
+                            "share/doc/torvane/copyright",
                             "lib/systemd/user/torvane-daily.service", "lib/systemd/user/torvane-daily.timer"};
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/torvane.png").arg(side);
@@ -204,6 +206,25 @@ TEST_F(PackageTest, HoldsTheProgramItsBrowserMenuEntryIconsMetainfoAndTimer)
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
     const Outcome metainfo = run(QStringLiteral("appstreamcli"), {"validate", "--no-net", QDir(usr).filePath(expected[2])});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
+}
+
+// The manual page's Chinese part is the program's help, line for line.
+TEST_F(PackageTest, TheManualPageSaysWhatTheHelpSays)
+{
+    const QString usr = unpack();
+    const Outcome page = run(QStringLiteral("gzip"), {"-dc", QDir(usr).filePath("share/man/man1/torvane.1.gz")});
+    ASSERT_EQ(page.exitCode, 0) << page.err.toStdString();
+    QString text = page.out;
+    text.replace(QStringLiteral("\\-"), QStringLiteral("-")).replace(QStringLiteral("\\e"), QStringLiteral("\\"));
+    const QStringList pageLines = text.split(u'\n');
+
+    const QString program = QDir(usr).filePath("bin/torvane");
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"--work-once", "--help"}}) {
+        const Outcome help = run(program, arguments);
+        ASSERT_EQ(help.exitCode, 0) << arguments.join(u' ').toStdString();
+        for (const QString& line : help.out.split(u'\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(pageLines.contains(line)) << "not in the manual page: " << line.toStdString();
+    }
 }
 
 // Installed (here unpacked with its share/ beside bin/): Dud.ini goes to the

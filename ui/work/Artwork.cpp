@@ -1,10 +1,12 @@
 #include "ui/work/Artwork.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <functional>
 
 namespace torvane::ui::work::artwork {
@@ -69,12 +71,56 @@ void drawBadgeDisc(QPainter& p)
 
 } // namespace
 
+namespace {
+
+// The program's icon drawn afresh at whatever size is asked for: a task
+// switcher's 256 pixels on a high-density screen is as sharp as the 16 of a
+// menu. The sizes it names are those the desktop's panels and switchers pick
+// from (a tray host is handed one pixmap of each).
+class ProgramIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(rect.width(), rect.height());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
+        drawProgramIcon(*painter, side);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int side : ProgramIconSizes)
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QString key() const override { return QStringLiteral("torvane-program-icon"); }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+};
+
+} // namespace
+
 QIcon programIcon()
 {
-    QIcon icon;
-    for (const int side : {16, 24})
-        icon.addPixmap(paint(QSize(side, side), [side](QPainter& p) { drawProgramIcon(p, side); }, 1.0));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }
 
 QPixmap workPicture()

@@ -8,8 +8,13 @@ class QPainter;
 // The work window's pictures, drawn in code.
 namespace torvane::ui::work::artwork {
 
+// The sizes in pixels the program's icon names to the desktop; it is drawn
+// at any other size asked for too. The icon files installed with the program
+// come in these sizes.
+inline constexpr int ProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 // The program's icon, also shown in the notification area: three rising bars
-// on a blue tile, at 24 x 24 and 16 x 16 pixels.
+// on a blue tile, drawn at the size it is shown in.
 QIcon programIcon();
 
 // Paints the program's icon into the square of side x side logical pixels at

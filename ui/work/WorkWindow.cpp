@@ -8,6 +8,7 @@
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/WaitingFetch.h"
+#include "platform/qt/WindowRestore.h"
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
@@ -381,12 +382,8 @@ void WorkWindow::hideIfMinimised()
 
 void WorkWindow::restoreFromTray(QSystemTrayIcon::ActivationReason reason)
 {
-    if (!RestoresWindow(TrayEventCode(reason)))
-        return;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    if (RestoresWindow(TrayEventCode(reason)))
+        platform::restoreWindow(this);
 }
 
 void WorkWindow::closeEvent(QCloseEvent* event)
