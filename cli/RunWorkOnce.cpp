@@ -1,11 +1,13 @@
 #include "cli/RunWorkOnce.h"
 
 #include "cli/ConsoleStatus.h"
+#include "cli/FailureNotice.h"
 #include "cli/WorkOnce.h"
 #include "cli/WorkOnceOptions.h"
 #include "platform/Console.h"
 #include "platform/Dialogs.h"
 #include "platform/curl/CurlFetch.h"
+#include "platform/dbus/DBusNotifier.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/keychain/KeychainCredentialStore.h"
 #include "platform/qt/QtEventPump.h"
@@ -25,9 +27,14 @@ namespace torvane::cli {
 
 namespace {
 
+// Says why the run failed on standard error, and, when nobody reads that at
+// a terminal (the daily timer's run), on the desktop too.
 int fault(ExitCode code, const QString& message)
 {
     std::fprintf(stderr, "torvane: %s\n", message.toUtf8().constData());
+    std::fflush(stderr);
+    if (const auto notice = FailureNoticeFor(static_cast<int>(code), message, platform::StandardErrorIsTerminal()))
+        platform::DBusNotifier().notify(notice->summary, notice->body);
     return static_cast<int>(code);
 }
 

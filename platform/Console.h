@@ -18,4 +18,7 @@ std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit);
 // Whether standard output is a terminal (and not a pipe, a file or a journal).
 bool StandardOutputIsTerminal();
 
+// Whether standard error is a terminal: someone reads the faults as they come.
+bool StandardErrorIsTerminal();
+
 } // namespace torvane::platform

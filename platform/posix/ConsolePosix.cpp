@@ -95,4 +95,9 @@ bool StandardOutputIsTerminal()
     return isatty(STDOUT_FILENO) == 1;
 }
 
+bool StandardErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
 } // namespace torvane::platform

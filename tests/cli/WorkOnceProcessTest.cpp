@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,9 +64,12 @@ protected:
         return {m_ini, m_credentials, [this] { return QDir(m_folder).filePath(QStringLiteral("Dud.ini")); }};
     }
 
-    Result run(const QStringList& arguments, const QByteArray& input = {})
+    Result run(const QStringList& arguments, const QByteArray& input = {},
+               const std::vector<std::pair<QString, QString>>& extraEnvironment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : extraEnvironment)
+            env.insert(name, value);
         // No display at all: a window or the browser engine could not start.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
@@ -80,7 +87,14 @@ protected:
         p.write(input);
         p.closeWriteChannel();
         // The run takes about 12 s: 6 s of preparation and 6 s to the completion.
-        r.finished = p.waitForFinished(60000);
+        // Meanwhile this process answers on the session bus (a stand-in
+        // notification service).
+        QDeadlineTimer deadline(60000);
+        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            p.waitForFinished(20);
+        }
+        r.finished = p.state() == QProcess::NotRunning;
         if (!r.finished) {
             p.kill();
             p.waitForFinished(10000);
@@ -182,6 +196,64 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
     }
 }
 
+// The desktop's notification service, standing in on the test session's bus.
+class NotificationService final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        QString appName, icon, summary, body;
+    };
+    std::vector<Shown> shown;
+
+public slots:
+    uint Notify(const QString& appName, uint, const QString& icon, const QString& summary, const QString& body,
+                const QStringList&, const QVariantMap&, int)
+    {
+        shown.push_back({appName, icon, summary, body});
+        return uint(shown.size());
+    }
+};
+
+// Run by the timer (standard error into the journal), a failed run says why
+// on the desktop as well; a success says nothing there. The stand-in is on a
+// bus of this test's own, so the runs of other tests never reach it.
+TEST_F(WorkOnceProcessTest, AFailedRunReachesTheDesktopsNotificationService)
+{
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted(10000) && daemon.waitForReadyRead(10000)) << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("notifications"));
+        ASSERT_TRUE(bus.isConnected()) << address.toStdString();
+        NotificationService service;
+        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        const QStringList arguments = {"--work-once", "--account", "demo01", "--password-stdin"};
+        const Result refused = run(arguments, "wrong\n", {{"DBUS_SESSION_BUS_ADDRESS", address}});
+        ASSERT_TRUE(refused.finished);
+        EXPECT_EQ(refused.exitCode, 5);
+        ASSERT_EQ(service.shown.size(), 1u);
+        EXPECT_EQ(service.shown[0].appName, QStringLiteral("Torvane"));
+        EXPECT_EQ(service.shown[0].icon, QStringLiteral("torvane"));
+        EXPECT_EQ(service.shown[0].summary, QStringLiteral("Torvane 每日工作没有完成"));
+        EXPECT_TRUE(service.shown[0].body.contains(QStringLiteral("帐号信息错误！")))
+            << service.shown[0].body.toStdString();
+        EXPECT_TRUE(service.shown[0].body.contains(QStringLiteral("journalctl --user -u torvane-daily")));
+
+        const Result succeeded = run(arguments, "demo01pass\n", {{"DBUS_SESSION_BUS_ADDRESS", address}});
+        ASSERT_TRUE(succeeded.finished);
+        EXPECT_EQ(succeeded.exitCode, 0) << succeeded.err.toStdString();
+        EXPECT_EQ(service.shown.size(), 1u) << "a notification for a success";
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("notifications"));
+    daemon.kill();
+    daemon.waitForFinished(10000);
+}
+
 TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
 {
     settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), QStringLiteral("demo01pass"));
@@ -219,3 +291,5 @@ TEST_F(WorkOnceProcessTest, HelpNamesTheExitCodes)
 }
 
 } // namespace
+
+#include "WorkOnceProcessTest.moc"

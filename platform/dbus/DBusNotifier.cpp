@@ -1,0 +1,30 @@
+#include "platform/dbus/DBusNotifier.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+namespace torvane::platform {
+
+namespace {
+constexpr int CallTimeoutMs = 3000;
+}
+
+bool DBusNotifier::notify(const QString& summary, const QString& body)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("torvane"));
+    // app name, replaces id, icon, summary, body, actions, hints, expiry (the server's default)
+    call << QStringLiteral("Torvane") << uint(0) << QStringLiteral("torvane") << summary << body << QStringList()
+         << hints << int(-1);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, CallTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace torvane::platform
