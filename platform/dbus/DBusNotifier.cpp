@@ -23,6 +23,8 @@ bool DBusNotifier::notify(const QString& summary, const QString& body)
     // app name, replaces id, icon, summary, body, actions, hints, expiry (the server's default)
     call << QStringLiteral("Torvane") << uint(0) << QStringLiteral("torvane") << summary << body << QStringList()
          << hints << int(-1);
+    if (m_wait == Wait::No)
+        return bus.send(call);
     const QDBusMessage reply = bus.call(call, QDBus::Block, CallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }

@@ -9,7 +9,16 @@ namespace torvane::platform {
 // each message.
 class DBusNotifier final : public Notifier {
 public:
+    enum class Wait {
+        ForReply, // a program about to end: the message must be out first
+        No,       // a window: never held up by a slow service; true once sent
+    };
+    explicit DBusNotifier(Wait wait = Wait::ForReply) : m_wait(wait) {}
+
     bool notify(const QString& summary, const QString& body) override;
+
+private:
+    Wait m_wait;
 };
 
 } // namespace torvane::platform

@@ -2,17 +2,14 @@
 
 #include "platform/Twips.h"
 #include "platform/curl/CurlFetch.h"
-#include "platform/qt/FetchWait.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/WaitingFetch.h"
-#include "platform/qt/WindowRestore.h"
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
-#include "ui/work/TrayEvent.h"
 #include "ui/work/WorkCycle.h"
 
 #include <QCloseEvent>
@@ -23,7 +20,6 @@
 #include <QPushButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
-#include <QTimer>
 
 #include <chrono>
 
@@ -40,7 +36,6 @@ constexpr QSize OuterSizeTwips(12750, 9000);
 constexpr int PageTop = 520;
 constexpr int PageShownLeft = 210;
 constexpr int PageHiddenLeft = -20000;
-constexpr int MiddleButtonUp = 520; // WM_MBUTTONUP
 const QColor Grey(128, 128, 128);
 
 struct TabSpec {
@@ -99,18 +94,6 @@ std::unique_ptr<platform::HttpFetch> windowFetch(std::chrono::milliseconds timeo
 
 } // namespace
 
-int TrayEventCode(QSystemTrayIcon::ActivationReason reason)
-{
-    switch (reason) {
-    case QSystemTrayIcon::Trigger: return TrayEvent::LeftButtonUp;
-    case QSystemTrayIcon::DoubleClick: return TrayEvent::LeftDoubleClick;
-    case QSystemTrayIcon::Context: return TrayEvent::RightButtonUp;
-    case QSystemTrayIcon::MiddleClick: return MiddleButtonUp;
-    case QSystemTrayIcon::Unknown: break;
-    }
-    return TrayEvent::MouseMove;
-}
-
 WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue& catalogue, QString siteUrl,
                        platform::Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent)
     : QWidget(parent),
@@ -133,7 +116,10 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
     createControls();
     m_cycle = std::make_unique<WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets,
                                           *m_WorkInet, *m_events, catalogue, m_session);
-    connect(m_StartBtn, &QPushButton::clicked, this, [this] { m_cycle->start(); });
+    connect(m_StartBtn, &QPushButton::clicked, this, [this] {
+        m_tray->runStarted();
+        m_cycle->start();
+    });
     connect(m_StopBtn, &QPushButton::clicked, this, [this] { m_cycle->stop(); });
 
     load();
@@ -179,13 +165,8 @@ void WorkWindow::createControls()
     createWorkPage(m_picOptions[0]);
     createBottomBar();
 
-    m_TrayIcon = new QSystemTrayIcon(this);
-    m_TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    // A click on the icon while a fetch waits is handled after the wait, like
-    // any other click.
-    connect(m_TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        platform::FetchWait::runWhenFree(this, [this, reason] { restoreFromTray(reason); });
-    });
+    // 退出 in the icon's menu closes the window as its close button does.
+    m_tray = new WorkTray(this, {{}, [this] { close(); }, {}});
 }
 
 void WorkWindow::createWorkPage(QWidget* page)
@@ -254,10 +235,8 @@ void WorkWindow::load()
 {
     platform::layout::sizeAndCentre(this, OuterSizeTwips);
 
-    m_TrayIcon->setIcon(windowIcon());
-    m_TrayIcon->setToolTip(platform::ApplicationTitle);
     // Without a notification area this does nothing, and the program carries on.
-    m_TrayIcon->show();
+    m_tray->show();
 
     m_HSeoname->setText(m_session.SessionAccount);
     m_HSeoname->adjustSize();
@@ -308,6 +287,7 @@ void WorkWindow::setPBarText(const QString& text)
         return;
     m_PBar->setText(text);
     m_PBar->setCursorPosition(0); // show the beginning of a long text
+    m_tray->statusShown(text);
 }
 
 void WorkWindow::setProgressMaximum(int maximum)
@@ -360,36 +340,10 @@ void WorkWindow::setStopBtnEnabled(bool enabled)
     m_StopBtn->setEnabled(enabled);
 }
 
-void WorkWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isMinimized())
-        return;
-    // Without a notification area a hidden window could not be brought back
-    // (and a second copy is refused), so there it stays in the taskbar.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    // Hidden once the minimise has been handled through (and, like every
-    // reaction to the user, only after a fetch's wait).
-    QTimer::singleShot(0, this, [this] { platform::FetchWait::runWhenFree(this, [this] { hideIfMinimised(); }); });
-}
-
-void WorkWindow::hideIfMinimised()
-{
-    if (isMinimized())
-        hide();
-}
-
-void WorkWindow::restoreFromTray(QSystemTrayIcon::ActivationReason reason)
-{
-    if (RestoresWindow(TrayEventCode(reason)))
-        platform::restoreWindow(this);
-}
-
 void WorkWindow::closeEvent(QCloseEvent* event)
 {
     const bool cancel = HandleCloseRequest(
-        m_StartBtn->isEnabled(), m_dialogs, [this] { m_TrayIcon->hide(); }, m_endProgram);
+        m_StartBtn->isEnabled(), m_dialogs, [this] { m_tray->remove(); }, m_endProgram);
     if (cancel)
         event->ignore();
     else

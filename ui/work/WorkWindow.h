@@ -5,9 +5,9 @@
 #include "service/Session.h"
 #include "ui/work/PanelView.h"
 #include "ui/work/WorkPage.h"
+#include "ui/work/WorkTray.h"
 
 #include <QString>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <array>
@@ -30,13 +30,6 @@ class QtTimer;
 namespace torvane::ui::work {
 
 class WorkCycle;
-
-// The mouse-event code (TrayEvent) that stands for an activation of the
-// notification-area icon: a click (Trigger) is the left button's release 514,
-// a double click 515, the context-menu request the right button's release
-// 517, a middle click the middle button's release 520; an activation of
-// unknown kind counts as a mere pointer movement, 512.
-int TrayEventCode(QSystemTrayIcon::ActivationReason reason);
 
 // `MyGongzuo`, the work window: the tab strip over the work page and the
 // panel pages, the bottom bar with the version and the site link, and the
@@ -79,8 +72,10 @@ public:
     void setStartBtnEnabled(bool enabled) override;
     void setStopBtnEnabled(bool enabled) override;
 
+    // The icon in the notification area, and what it does with the window.
+    WorkTray& tray() const { return *m_tray; }
+
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -88,8 +83,6 @@ private:
     void createWorkPage(QWidget* page);
     void createBottomBar();
     void load();
-    void hideIfMinimised();
-    void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
     void tabClicked();
 
     const service::Session& m_session;
@@ -108,7 +101,7 @@ private:
     QLabel* m_Zhuangtai = nullptr;
     QLabel* m_Dangqiangbanben = nullptr;
     platform::HyperLinkLabel* m_HyperLink11 = nullptr;
-    QSystemTrayIcon* m_TrayIcon = nullptr;
+    WorkTray* m_tray = nullptr;
 
     std::unique_ptr<platform::QtTimer> m_WorkTimer;
     std::unique_ptr<platform::QtTimer> m_ProTimer;

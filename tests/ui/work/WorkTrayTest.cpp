@@ -8,6 +8,7 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
+#include "ui/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,12 @@
 #include <QMutex>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QMenu>
+#include <QPushButton>
 #include <QThread>
+#include <QWindow>
+
+#include <atomic>
 
 #include <memory>
 
@@ -33,6 +39,7 @@ using ui::work::WorkWindow;
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString ItemPath = QStringLiteral("/StatusNotifierItem");
+const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
 
 // The notification area's registry: items register here with their bus name.
 class FakeWatcher final : public QObject {
@@ -43,7 +50,7 @@ class FakeWatcher final : public QObject {
     Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
 
 public:
-    bool isHostRegistered() const { return true; }
+    bool isHostRegistered() const { return m_hostRegistered; }
     int protocolVersion() const { return 0; }
     QStringList items() const
     {
@@ -59,9 +66,46 @@ public slots:
     }
     void RegisterStatusNotifierHost(const QString&) {}
 
+    // The panel that hosts the notification area goes (restarts, or its
+    // extension is switched off).
+    void dropHost(const QDBusConnection& bus)
+    {
+        m_hostRegistered = false;
+        bus.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                            QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                            QStringLiteral("StatusNotifierHostUnregistered")));
+    }
+
 private:
     mutable QMutex m_mutex;
     QStringList m_items;
+    std::atomic<bool> m_hostRegistered = true;
+};
+
+// The desktop's notification service.
+class FakeNotifications final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList bodies() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_bodies;
+    }
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString&, const QString& body, const QStringList&,
+                const QVariantMap&, int)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bodies << body;
+        return uint(m_bodies.size());
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_bodies;
 };
 
 class WorkTrayTest : public ::testing::Test {
@@ -72,11 +116,16 @@ protected:
         // blocking calls to it cannot wait on the test's own thread.
         watcher->moveToThread(&watcherThread);
         QObject::connect(&watcherThread, &QThread::finished, watcher, &QObject::deleteLater);
+        notifications->moveToThread(&watcherThread);
+        QObject::connect(&watcherThread, &QThread::finished, notifications, &QObject::deleteLater);
         watcherThread.start();
         ASSERT_TRUE(watcherBus.isConnected()) << "no D-Bus session bus: run the tests in scripts/test-session";
         ASSERT_TRUE(watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), watcher,
                                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         ASSERT_TRUE(watcherBus.registerService(WatcherService));
+        ASSERT_TRUE(watcherBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), notifications,
+                                              QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(watcherBus.registerService(NotificationsService));
         ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
 
         window = std::make_unique<WorkWindow>(session, catalogue, QStringLiteral("http://127.0.0.1:9/site/"), dialogs,
@@ -91,6 +140,8 @@ protected:
         window.reset();
         watcherBus.unregisterService(WatcherService);
         watcherBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        watcherBus.unregisterService(NotificationsService);
+        watcherBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
         watcherThread.quit();
         watcherThread.wait();
         QDBusConnection::disconnectFromBus(QStringLiteral("torvane-test-watcher"));
@@ -144,6 +195,7 @@ protected:
 
     QThread watcherThread;
     FakeWatcher* watcher = new FakeWatcher; // deleted in its thread as that ends
+    FakeNotifications* notifications = new FakeNotifications; // likewise
     QDBusConnection watcherBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                                QStringLiteral("torvane-test-watcher"));
     platform::SystemClock clock;
@@ -205,6 +257,83 @@ TEST_F(WorkTrayTest, ConfirmedCloseTakesTheIconOutOfTheNotificationAreaFirst)
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(trayShownAtEnd);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !itemOnTheBus(); }, 5000));
+}
+
+// What Wayland does: the window is asked to minimise, and nothing ever
+// reports it minimised.
+TEST_F(WorkTrayTest, AMinimiseRequestTheDesktopNeverConfirmsStillHidesTheWindow)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->windowHandle()->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+
+    callItem(ItemInterface, QStringLiteral("Activate"), {0, 0});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+}
+
+TEST_F(WorkTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+
+    watcher->dropHost(watcherBus);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000)) << "the window stayed stranded";
+
+    // Without a notification area, minimising keeps the window in the taskbar.
+    window->showMinimized();
+    QTest::qWait(200);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WorkTrayTest, TheIconsMenuShowsTheWindowAndQuitsThroughTheCloseRequest)
+{
+    QMenu* menu = window->tray().menu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    QAction* showWindow = menu->actions().at(0);
+    QAction* quit = menu->actions().at(1);
+    EXPECT_EQ(showWindow->text(), QStringLiteral("显示主窗口"));
+    EXPECT_EQ(quit->text(), QStringLiteral("退出"));
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    showWindow->trigger();
+    EXPECT_TRUE(window->isVisible());
+
+    // A run keeps the program going: 退出 says so, as the close button does.
+    window->findChild<QPushButton*>(QStringLiteral("StartBtn"))->click();
+    quit->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("请先停止工作再退出！"));
+    EXPECT_EQ(programEnds, 0);
+
+    window->findChild<QPushButton*>(QStringLiteral("StopBtn"))->click();
+    dialogs.setNextAnswer(Dialogs::Answer::Yes);
+    quit->trigger();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(trayShownAtEnd);
+}
+
+TEST_F(WorkTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
+{
+    namespace WorkText = ui::work::WorkText;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->setPBarText(WorkText::Success); // seen in the window
+
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    window->setPBarText(WorkText::Reading);
+    window->setPBarText(WorkText::InvalidAccount);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications->bodies().isEmpty(); }, 5000))
+        << "nothing reached the notification service";
+    QTest::qWait(200);
+    EXPECT_EQ(notifications->bodies(), QStringList{WorkText::InvalidAccount});
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "ui/work/RunNotices.h"
+
+#include "ui/work/WorkCycle.h"
+
+namespace torvane::ui::work {
+
+namespace {
+
+bool worthSaying(const QString& text)
+{
+    return text == WorkText::Success || text == WorkText::InvalidAccount || text == WorkText::NoKeywords;
+}
+
+} // namespace
+
+void RunNotices::runStarted()
+{
+    m_told.clear();
+}
+
+std::optional<QString> RunNotices::statusShown(const QString& text, bool windowInView)
+{
+    if (!worthSaying(text) || !m_told.insert(text).second)
+        return std::nullopt;
+    if (windowInView)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace torvane::ui::work

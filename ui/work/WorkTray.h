@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/work/RunNotices.h"
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTimer;
+class QWidget;
+
+namespace torvane::platform {
+class Notifier;
+}
+
+namespace torvane::ui::work {
+
+// The mouse-event code (TrayEvent) that stands for an activation of the
+// notification-area icon: a click (Trigger) is the left button's release 514,
+// a double click 515, the context-menu request the right button's release
+// 517, a middle click the middle button's release 520; an activation of
+// unknown kind counts as a mere pointer movement, 512.
+int TrayEventCode(QSystemTrayIcon::ActivationReason reason);
+
+// The work window's icon in the desktop's notification area, and what it
+// does with the window: a minimised window hides to it (on Wayland too,
+// where the desktop never reports the window minimised, so the request to
+// minimise is what counts), a left click on it or "显示主窗口" in its menu
+// shows the window again, "退出" asks to close the window as its close
+// button does. Without a notification area the window stays in the taskbar;
+// when the notification area goes away while the window hides in it, the
+// window is shown. While the window is out of view, the end of a run and the
+// answers the user must act on are said on the desktop.
+class WorkTray final : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Whether the desktop has a notification area now; by default asked
+        // of the desktop afresh.
+        std::function<bool()> trayAvailable;
+        // Asks to close the window, as its close button does.
+        std::function<void()> requestClose;
+        // Says a text on the desktop; by default its notification service.
+        std::shared_ptr<platform::Notifier> notifier;
+    };
+
+    // window must outlive the tray. The icon shows once show() is called.
+    WorkTray(QWidget* window, Hooks hooks);
+    ~WorkTray() override;
+
+    // Puts the icon into the notification area, if there is one; removes it.
+    void show();
+    void remove();
+
+    // A work run starts; the status line now shows text.
+    void runStarted();
+    void statusShown(const QString& text);
+
+    // Whether the window hides in the notification area now.
+    bool windowHidden() const { return m_hidden; }
+
+    QSystemTrayIcon* icon() const { return m_icon; }
+    QMenu* menu() const { return m_menu.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private Q_SLOTS:
+    // Shows the hidden window when the notification area has gone.
+    void checkTray();
+
+private:
+    void minimiseRequested();
+    void activated(QSystemTrayIcon::ActivationReason reason);
+    void showWindow();
+    bool windowInView() const;
+
+    QWidget* m_window;
+    Hooks m_hooks;
+    QSystemTrayIcon* m_icon;
+    std::unique_ptr<QMenu> m_menu;
+    QTimer* m_presence;
+    RunNotices m_notices;
+    bool m_hidden = false;
+    bool m_watchingWindowState = false;
+};
+
+} // namespace torvane::ui::work
