@@ -2,7 +2,6 @@
 
 #include "platform/Twips.h"
 #include "platform/curl/CurlFetch.h"
-#include "platform/qt/FetchWait.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/QtEventPump.h"
@@ -11,7 +10,6 @@
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
-#include "ui/work/TrayEvent.h"
 #include "ui/work/WorkCycle.h"
 
 #include <QCloseEvent>
@@ -22,7 +20,6 @@
 #include <QPushButton>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
-#include <QTimer>
 
 #include <chrono>
 
@@ -39,7 +36,6 @@ constexpr QSize OuterSizeTwips(12750, 9000);
 constexpr int PageTop = 520;
 constexpr int PageShownLeft = 210;
 constexpr int PageHiddenLeft = -20000;
-constexpr int MiddleButtonUp = 520; // WM_MBUTTONUP
 const QColor Grey(128, 128, 128);
 
 struct TabSpec {
@@ -97,18 +93,6 @@ std::unique_ptr<platform::HttpFetch> windowFetch(std::chrono::milliseconds timeo
 }
 
 } // namespace
-
-int TrayEventCode(QSystemTrayIcon::ActivationReason reason)
-{
-    switch (reason) {
-    case QSystemTrayIcon::Trigger: return TrayEvent::LeftButtonUp;
-    case QSystemTrayIcon::DoubleClick: return TrayEvent::LeftDoubleClick;
-    case QSystemTrayIcon::Context: return TrayEvent::RightButtonUp;
-    case QSystemTrayIcon::MiddleClick: return MiddleButtonUp;
-    case QSystemTrayIcon::Unknown: break;
-    }
-    return TrayEvent::MouseMove;
-}
 
 WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue& catalogue, QString siteUrl,
                        platform::Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent)
@@ -178,13 +162,7 @@ void WorkWindow::createControls()
     createWorkPage(m_picOptions[0]);
     createBottomBar();
 
-    m_TrayIcon = new QSystemTrayIcon(this);
-    m_TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    // A click on the icon while a fetch waits is handled after the wait, like
-    // any other click.
-    connect(m_TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        platform::FetchWait::runWhenFree(this, [this, reason] { restoreFromTray(reason); });
-    });
+    m_tray = new WorkTray(*this);
 }
 
 void WorkWindow::createWorkPage(QWidget* page)
@@ -253,10 +231,7 @@ void WorkWindow::load()
 {
     platform::layout::sizeAndCentre(this, OuterSizeTwips);
 
-    m_TrayIcon->setIcon(windowIcon());
-    m_TrayIcon->setToolTip(platform::ApplicationTitle);
-    // Without a notification area this does nothing, and the program carries on.
-    m_TrayIcon->show();
+    m_tray->show(windowIcon());
 
     m_HSeoname->setText(m_session.SessionAccount);
     m_HSeoname->adjustSize();
@@ -359,40 +334,10 @@ void WorkWindow::setStopBtnEnabled(bool enabled)
     m_StopBtn->setEnabled(enabled);
 }
 
-void WorkWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isMinimized())
-        return;
-    // Without a notification area a hidden window could not be brought back
-    // (and a second copy is refused), so there it stays in the taskbar.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    // Hidden once the minimise has been handled through (and, like every
-    // reaction to the user, only after a fetch's wait).
-    QTimer::singleShot(0, this, [this] { platform::FetchWait::runWhenFree(this, [this] { hideIfMinimised(); }); });
-}
-
-void WorkWindow::hideIfMinimised()
-{
-    if (isMinimized())
-        hide();
-}
-
-void WorkWindow::restoreFromTray(QSystemTrayIcon::ActivationReason reason)
-{
-    if (!RestoresWindow(TrayEventCode(reason)))
-        return;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-}
-
 void WorkWindow::closeEvent(QCloseEvent* event)
 {
     const bool cancel = HandleCloseRequest(
-        m_StartBtn->isEnabled(), m_dialogs, [this] { m_TrayIcon->hide(); }, m_endProgram);
+        m_StartBtn->isEnabled(), m_dialogs, [this] { m_tray->remove(); }, m_endProgram);
     if (cancel)
         event->ignore();
     else

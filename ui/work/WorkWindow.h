@@ -5,9 +5,9 @@
 #include "service/Session.h"
 #include "ui/work/PanelView.h"
 #include "ui/work/WorkPage.h"
+#include "ui/work/WorkTray.h"
 
 #include <QString>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <array>
@@ -31,16 +31,9 @@ namespace torvane::ui::work {
 
 class WorkCycle;
 
-// The mouse-event code (TrayEvent) that stands for an activation of the
-// notification-area icon: a click (Trigger) is the left button's release 514,
-// a double click 515, the context-menu request the right button's release
-// 517, a middle click the middle button's release 520; an activation of
-// unknown kind counts as a mere pointer movement, 512.
-int TrayEventCode(QSystemTrayIcon::ActivationReason reason);
-
 // `MyGongzuo`, the work window: the tab strip over the work page and the
 // panel pages, the bottom bar with the version and the site link, and the
-// notification-area icon. It shows what its logic decides (the work cycle,
+// notification-area icon (WorkTray). It shows what its logic decides (the work cycle,
 // the close request, the panel tabs) and forwards its events to it.
 class WorkWindow final : public QWidget, public WorkPage, public PanelView {
     Q_OBJECT
@@ -80,7 +73,6 @@ public:
     void setStopBtnEnabled(bool enabled) override;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -88,8 +80,6 @@ private:
     void createWorkPage(QWidget* page);
     void createBottomBar();
     void load();
-    void hideIfMinimised();
-    void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
     void tabClicked();
 
     const service::Session& m_session;
@@ -108,7 +98,7 @@ private:
     QLabel* m_Zhuangtai = nullptr;
     QLabel* m_Dangqiangbanben = nullptr;
     platform::HyperLinkLabel* m_HyperLink11 = nullptr;
-    QSystemTrayIcon* m_TrayIcon = nullptr;
+    WorkTray* m_tray = nullptr;
 
     std::unique_ptr<platform::QtTimer> m_WorkTimer;
     std::unique_ptr<platform::QtTimer> m_ProTimer;

@@ -64,6 +64,33 @@ TEST(WorkWindowTray, OnlyTheLeftButtonsReleaseRestoresTheWindow)
     EXPECT_EQ(TrayEvent::LeftButtonUp, 514);
 }
 
+TEST(WorkWindowTray, ActivationsMapToEventCodesAndOnlyAClickRestores)
+{
+    using ui::work::TrayActivation;
+    const struct {
+        TrayActivation activation;
+        int code;
+        bool restores;
+    } cases[] = {
+        {TrayActivation::Trigger, 514, true},     {TrayActivation::DoubleClick, 515, false},
+        {TrayActivation::Context, 517, false},    {TrayActivation::MiddleClick, 520, false},
+        {TrayActivation::Unknown, 512, false},
+    };
+    for (const auto& c : cases) {
+        const int code = ui::work::TrayEventCode(c.activation);
+        EXPECT_EQ(code, c.code) << "activation " << int(c.activation);
+        EXPECT_EQ(ui::work::RestoresWindow(code), c.restores) << "activation " << int(c.activation);
+    }
+}
+
+TEST(WorkWindowTray, OnlyAMinimisedWindowIsHiddenAndOnlyWhereThereIsANotificationArea)
+{
+    EXPECT_TRUE(ui::work::HidesWhenMinimised(true, true));
+    EXPECT_FALSE(ui::work::HidesWhenMinimised(true, false));
+    EXPECT_FALSE(ui::work::HidesWhenMinimised(false, true));
+    EXPECT_FALSE(ui::work::HidesWhenMinimised(false, false));
+}
+
 // --- close request ---------------------------------------------------------------
 
 // Message boxes that answer as told, or cannot be shown at all.
