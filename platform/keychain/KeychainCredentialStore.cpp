@@ -41,13 +41,19 @@ void run(QKeychain::Job* job, const char* what, std::chrono::milliseconds timeLi
         onFinished(*done);
         loop.quit();
     });
-    QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
+    bool timedOut = false;
+    QTimer::singleShot(timeLimit, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
     job->setAutoDelete(true);
     job->start();
     // A job that finished inside start() has nothing left to wait for.
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
+    // Without a time-out the loop ended because the program is ending: the
+    // job counts as failed, but says nothing about the store.
+    if (!finished && timedOut) {
         s_stalled = true;
         qCWarning(log::keyring).noquote()
             << QStringLiteral("The credential store (keyring) did not answer within %1 s (locked, or its service "
