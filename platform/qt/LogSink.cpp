@@ -21,10 +21,12 @@ struct Sink {
     QFile file;
 };
 
+// Never destroyed: a message may still come from another thread while the
+// process ends. Every line is flushed as it is written.
 Sink& sink()
 {
-    static Sink s;
-    return s;
+    static Sink* s = new Sink;
+    return *s;
 }
 
 const char* levelName(QtMsgType type)
