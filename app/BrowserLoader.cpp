@@ -1,5 +1,8 @@
 #include "app/BrowserLoader.h"
 
+#include "platform/Log.h"
+#include "platform/qt/FetchWait.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +42,8 @@ bool StartSharedOpenGLContext(QString* error)
     context->setFormat(QSurfaceFormat::defaultFormat());
     if (!context->create()) {
         if (error)
-            *error = QStringLiteral("no OpenGL context could be made for the browser engine");
+            *error = QStringLiteral("无法为浏览器引擎建立 OpenGL 环境（显卡驱动不可用）。\n"
+                                   "(no OpenGL context could be made for the browser engine)");
         return false;
     }
     s_shareContext = context.release();
@@ -70,17 +74,20 @@ std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folder
             library.resolve(platform::CreateEmbeddedBrowserSymbol));
         if (!create) {
             if (error)
-                *error = library.errorString();
+                *error = QStringLiteral("浏览器库无法打开：%1").arg(library.errorString());
             return nullptr;
         }
         QString why;
-        std::unique_ptr<platform::EmbeddedBrowser> browser(create(&why));
+        // The library keeps no wait state of its own: it uses this program's.
+        std::unique_ptr<platform::EmbeddedBrowser> browser(create(&platform::FetchWait::runWhenFree, &why));
         if (!browser && error)
-            *error = QStringLiteral("%1: %2").arg(path, why);
+            *error = QStringLiteral("浏览器引擎无法显示网页。\n%1: %2").arg(path, why);
+        if (browser)
+            qCDebug(platform::log::browser) << "browser library loaded from" << path;
         return browser;
     }
     if (error)
-        *error = QStringLiteral("%1 is in none of: %2").arg(fileName, folders.join(QStringLiteral(", ")));
+        *error = QStringLiteral("找不到浏览器库 %1，查找过的文件夹：%2").arg(fileName, folders.join(QStringLiteral(", ")));
     return nullptr;
 }
 

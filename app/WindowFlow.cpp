@@ -1,6 +1,7 @@
 #include "app/WindowFlow.h"
 
 #include "app/BrowserLoader.h"
+#include "platform/Log.h"
 #include "platform/qt/FetchWait.h"
 #include "platform/qt/WindowRestore.h"
 #include "settings/SettingsFile.h"
@@ -96,6 +97,7 @@ void WindowFlow::signedIn()
         m_work->attachBrowser(browser->widget());
         m_browser = std::move(browser);
     } else {
+        qCWarning(platform::log::browser).noquote() << "no embedded browser:" << browserError;
         m_browser = std::make_unique<NoBrowser>(); // the work page goes on without the panel pages
     }
     m_panelTabs = std::make_unique<ui::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);

@@ -5,6 +5,7 @@
 #include "app/WindowFlow.h"
 #include "cli/RunWorkOnce.h"
 #include "cli/WorkOnceOptions.h"
+#include "platform/qt/LogSink.h"
 #include "platform/qt/QtDialogs.h"
 #include "service/Endpoints.h"
 #include "ui/work/Artwork.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     // engine shares is made with the first browser, after sign-in
     // (app/BrowserLoader), so the login window starts without any OpenGL.
 
+    // The windowed program keeps its log in the user's state folder as well.
+    platform::log::InstallLogSink(platform::log::LogFilePath());
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::ApplicationTitle);
     // Names the desktop entry, so the desktop shows its name and icon.

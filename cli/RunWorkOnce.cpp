@@ -10,6 +10,7 @@
 #include "platform/dbus/DBusNotifier.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/qt/LogSink.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/SystemClock.h"
@@ -56,8 +57,12 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chron
         return QStringLiteral("版本检查未通过：") + lastStatus;
     case WorkOnceOutcome::LoginRefused:
         return QStringLiteral("登录未被接受：") + lastStatus;
+    case WorkOnceOutcome::LoginUnanswered:
+        return QStringLiteral("服务没有回答登录请求（网络中断、服务器超时或连接被断开），未能登录");
     case WorkOnceOutcome::TimedOut:
-        return QStringLiteral("%1 内未能成功；最后的状态：%2").arg(FormatDuration(limit), lastStatus);
+        // The limit is looked at between requests: one under way runs to its own time-out.
+        return QStringLiteral("%1 内未能成功（时限在两次请求之间检查，进行中的请求会等到它自己的超时）；最后的状态：%2")
+            .arg(FormatDuration(limit), lastStatus);
     }
     return {};
 }
@@ -66,6 +71,8 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chron
 
 int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyRunning)
 {
+    // The daily run logs to standard error, which the journal keeps.
+    platform::log::InstallLogSink();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(platform::ApplicationTitle);
 

@@ -9,6 +9,7 @@ ExitCode ExitCodeOf(WorkOnceOutcome outcome)
     case WorkOnceOutcome::NoAccount: return ExitCode::NoAccount;
     case WorkOnceOutcome::VersionFailed: return ExitCode::VersionFailed;
     case WorkOnceOutcome::LoginRefused: return ExitCode::LoginRefused;
+    case WorkOnceOutcome::LoginUnanswered: return ExitCode::LoginRefused;
     case WorkOnceOutcome::TimedOut: return ExitCode::TimedOut;
     }
     return ExitCode::TimedOut;
@@ -69,6 +70,8 @@ void WorkOnce::begin()
         finish(WorkOnceOutcome::NoAccount);
     else if (m_loginView.loginDisabled() || m_userInet.lastUrl() == m_catalogue.versionRequest())
         finish(WorkOnceOutcome::VersionFailed);
+    else if (m_userInet.lastReply().isEmpty())
+        finish(WorkOnceOutcome::LoginUnanswered); // the status line still says the version is being checked
     else
         finish(WorkOnceOutcome::LoginRefused);
 }

@@ -37,7 +37,8 @@ enum class WorkOnceOutcome {
     Success,       // the work run showed the success text
     NoAccount,     // the account or the password is empty
     VersionFailed, // no version, or this client is outdated
-    LoginRefused,  // any login reply but "3"
+    LoginRefused,  // a login reply other than "3"
+    LoginUnanswered, // no reply at all to the login request
     TimedOut,      // no success within the time limit
 };
 
@@ -67,21 +68,24 @@ public:
     std::optional<WorkOnceOutcome> outcome() const { return m_outcome; }
 
 private:
-    // UserInet, remembering the request it sent last.
+    // UserInet, remembering the request it sent last and its reply.
     class RecordingFetch final : public platform::HttpFetch {
     public:
         explicit RecordingFetch(platform::HttpFetch& fetch) : m_fetch(fetch) {}
         QString openUrl(const QString& url) override
         {
             m_lastUrl = url;
-            return m_fetch.openUrl(url);
+            m_lastReply = m_fetch.openUrl(url);
+            return m_lastReply;
         }
         void cancel() override { m_fetch.cancel(); }
         const QString& lastUrl() const { return m_lastUrl; }
+        const QString& lastReply() const { return m_lastReply; }
 
     private:
         platform::HttpFetch& m_fetch;
         QString m_lastUrl;
+        QString m_lastReply;
     };
 
     void finish(WorkOnceOutcome outcome);

@@ -163,6 +163,7 @@ struct DevServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopSignal;
     bool stopping = false;
+    unsigned releases = 0; // release() calls so far
     std::string versionText = "1.0.1.120704";
     std::string markerType = Html;
     std::map<std::string, Account> accounts;
@@ -249,6 +250,11 @@ void DevServer::Impl::answerScripted(const Scripted& script, Endpoint endpoint, 
         return;
     }
     if (script.delay > std::chrono::milliseconds::zero()) hold(script.delay);
+    if (script.untilReleased) {
+        std::unique_lock lock(mutex);
+        const unsigned before = releases;
+        stopSignal.wait_for(lock, LongestHold, [&] { return stopping || releases != before; });
+    }
     response.status = script.status;
     const std::string type = script.contentType.empty() ? contentType(endpoint) : script.contentType;
     if (script.kind == Scripted::Kind::Bytes)
@@ -404,6 +410,15 @@ bool DevServer::start(int port)
         return false;
     }
     return true;
+}
+
+void DevServer::release()
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        ++m_impl->releases;
+    }
+    m_impl->stopSignal.notify_all();
 }
 
 void DevServer::stop()

@@ -39,10 +39,19 @@ struct Scripted {
     std::string contentType;            // Body and Bytes: this type instead of the endpoint's usual one
     // Kind::NoAnswer: the connection is held open without an answer until the
     // client gives up (or the server stops).
+    bool untilReleased = false;         // Body and Bytes: held (after the delay) until release()
 
     static Scripted text(std::string body, int status = 200) { return {Kind::Body, std::move(body), 0, status, {}, {}}; }
     static Scripted bytes(std::size_t count) { return {Kind::Bytes, {}, count, 200, {}, {}}; }
     static Scripted noAnswer() { return {Kind::NoAnswer, {}, 0, 200, {}, {}}; }
+    // This body, sent once the test calls release(): a test acts while the
+    // client is sure to be waiting, then lets the answer go.
+    static Scripted held(std::string body)
+    {
+        Scripted answer = text(std::move(body));
+        answer.untilReleased = true;
+        return answer;
+    }
 };
 
 struct LoggedRequest {
@@ -104,6 +113,10 @@ public:
     // The panel markers "..." and "......" go out with this content type
     // (default "text/html; charset=utf-8").
     void setMarkerContentType(std::string type);
+
+    // Lets every answer held by Scripted::held go (those already waiting;
+    // one that arrives later is held until the next release).
+    void release();
 
     std::vector<LoggedRequest> requests() const;
     std::size_t count(Endpoint endpoint) const;

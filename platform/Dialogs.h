@@ -10,7 +10,7 @@ inline const QString ApplicationTitle = QStringLiteral("Torvane");
 // Modal message boxes.
 class Dialogs {
 public:
-    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Icon { None, Information, Warning, Critical };
     enum class Buttons { Ok, YesNo };
     enum class Answer { Ok, Yes, No };
 

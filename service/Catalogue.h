@@ -27,7 +27,6 @@ public:
     // serviceRoot and searchRoot are absolute http(s) URLs ending in "/".
     Catalogue(QString serviceRoot, QString searchRoot, const platform::Clock& clock);
 
-    const QString& serviceRoot() const { return m_serviceRoot; }
     const QString& searchRoot() const { return m_searchRoot; }
 
     // Fetch requests. Values are inserted as given: callers trim them.

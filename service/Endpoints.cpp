@@ -31,19 +31,23 @@ std::optional<Endpoints> LoadEndpoints(QString* error)
                 setting("TORVANE_SEARCH_ROOT", TORVANE_DEFAULT_SEARCH_ROOT),
                 setting("TORVANE_SITE_URL", TORVANE_DEFAULT_SITE_URL)};
 
-    auto refuse = [error](const QString& name, const QString& value, const QString& why) {
+    // Said to the user in a message box: what is wrong in Chinese, then the
+    // setting and its value as they are.
+    auto refuse = [error](const QString& name, const QString& value, const QString& rule) {
         if (error)
-            *error = QStringLiteral("%1 is \"%2\": %3").arg(name, value, why);
+            *error = QStringLiteral("服务设置有误，无法连接服务：%1\n（%2=\"%3\"）").arg(rule, name, value);
         return std::nullopt;
     };
-    const QString rootRule = QStringLiteral("it must be an absolute http:// or https:// address ending in \"/\".");
+    const QString rootRule = QStringLiteral("%1 必须是以 http:// 或 https:// 开头、以“/”结尾的完整地址。");
     if (!IsUsableRoot(e.serviceRoot))
-        return refuse(QStringLiteral("TORVANE_SERVICE_ROOT"), e.serviceRoot, rootRule);
+        return refuse(QStringLiteral("TORVANE_SERVICE_ROOT"), e.serviceRoot,
+                      rootRule.arg(QStringLiteral("服务地址 TORVANE_SERVICE_ROOT")));
     if (!IsUsableRoot(e.searchRoot))
-        return refuse(QStringLiteral("TORVANE_SEARCH_ROOT"), e.searchRoot, rootRule);
+        return refuse(QStringLiteral("TORVANE_SEARCH_ROOT"), e.searchRoot,
+                      rootRule.arg(QStringLiteral("搜索地址 TORVANE_SEARCH_ROOT")));
     if (!isWebAddress(e.siteUrl))
         return refuse(QStringLiteral("TORVANE_SITE_URL"), e.siteUrl,
-                      QStringLiteral("it must be an absolute http:// or https:// address."));
+                      QStringLiteral("官方网站地址 TORVANE_SITE_URL 必须是以 http:// 或 https:// 开头的完整地址。"));
     return e;
 }
 

@@ -1,6 +1,9 @@
 #include "settings/RememberedAccount.h"
 
+#include "platform/Log.h"
 #include "settings/Scramble.h"
+
+#include <optional>
 
 namespace torvane::settings {
 namespace {
@@ -17,7 +20,11 @@ QString read(const SettingsAccess& access, const QString& key, const QString& de
 
 bool write(const SettingsAccess& access, const QString& key, const QString& value)
 {
-    return access.ini.writeString(Section, key, value, access.settingsPath());
+    const QString path = access.settingsPath();
+    const bool written = access.ini.writeString(Section, key, value, path);
+    if (!written)
+        qCWarning(platform::log::settings) << "could not write" << key << "to" << path;
+    return written;
 }
 
 QString passwordEntry(const SettingsAccess& access)
@@ -43,8 +50,15 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
     loaded.remember = remember.toInt();
     // A password belongs to the account only while the file says that
     // account is remembered.
-    if (loaded.remember == 1)
-        loaded.password = access.credentials.read(passwordEntry(access)).value_or(UnscrambleText(legacyPassword));
+    if (loaded.remember == 1) {
+        const std::optional<QString> stored = access.credentials.read(passwordEntry(access));
+        loaded.password = stored.value_or(UnscrambleText(legacyPassword));
+        qCDebug(platform::log::settings).nospace()
+            << "remembered account loaded; password "
+            << (stored ? "from the credential store" : legacyPassword.isEmpty() ? "none" : "from the file (earlier form)");
+    } else {
+        qCDebug(platform::log::settings) << "no account remembered";
+    }
     return loaded;
 }
 
@@ -59,8 +73,11 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
         return false;
     }
     // An earlier password must not stay beside the new account either.
-    if (!access.credentials.write(passwordEntry(access), password))
+    if (!access.credentials.write(passwordEntry(access), password)) {
+        qCWarning(platform::log::settings) << "the password could not be kept in the credential store";
         access.credentials.remove(passwordEntry(access));
+    }
+    qCDebug(platform::log::settings) << "account remembered";
     return true;
 }
 
@@ -70,6 +87,7 @@ bool ForgetRememberedAccount(const SettingsAccess& access)
     written = write(access, PasswordKey, QString()) && written;
     access.credentials.remove(passwordEntry(access));
     written = write(access, RememberKey, QStringLiteral("0")) && written;
+    qCDebug(platform::log::settings) << "remembered account cleared";
     return written;
 }
 

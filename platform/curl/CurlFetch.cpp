@@ -1,11 +1,12 @@
 #include "platform/curl/CurlFetch.h"
 
 #include "platform/CodePage.h"
+#include "platform/Log.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QLibrary>
 
-#include <cstdio>
 #include <optional>
 #include <type_traits>
 
@@ -29,6 +30,7 @@ struct CurlLibrary {
     decltype(&curl_easy_setopt) easySetopt;
     decltype(&curl_easy_perform) easyPerform;
     decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_easy_strerror) easyStrerror;
 };
 
 std::optional<CurlLibrary> openCurl()
@@ -41,12 +43,12 @@ std::optional<CurlLibrary> openCurl()
     CurlLibrary curl{};
     if (!resolve(curl.globalInit, "curl_global_init") || !resolve(curl.easyInit, "curl_easy_init") ||
         !resolve(curl.easySetopt, "curl_easy_setopt") || !resolve(curl.easyPerform, "curl_easy_perform") ||
-        !resolve(curl.easyCleanup, "curl_easy_cleanup")) {
-        std::fprintf(stderr, "torvane: libcurl cannot be used, so no request can be made: %s\n",
-                     qPrintable(library.errorString()));
+        !resolve(curl.easyCleanup, "curl_easy_cleanup") || !resolve(curl.easyStrerror, "curl_easy_strerror")) {
+        qCWarning(log::fetch) << "libcurl cannot be used, so no request can be made:" << library.errorString();
         return std::nullopt;
     }
-    curl.globalInit(CURL_GLOBAL_DEFAULT); // a failure shows up as a handle that cannot be made
+    if (const CURLcode rc = curl.globalInit(CURL_GLOBAL_DEFAULT); rc != CURLE_OK)
+        qCWarning(log::fetch) << "libcurl did not start: curl error" << int(rc) << curl.easyStrerror(rc);
     return curl;
 }
 
@@ -91,20 +93,38 @@ struct CurlFetch::Impl {
             return nullptr;
         handle.reset(curl->easyInit());
         CURL* h = handle.get();
-        if (!h)
+        if (!h) {
+            qCWarning(log::fetch) << "libcurl could not make a handle: no request can be made";
             return nullptr;
-        const auto setopt = curl->easySetopt;
-        setopt(h, CURLOPT_NOSIGNAL, 1L);
-        setopt(h, CURLOPT_TIMEOUT_MS, long(timeout.count()));
-        setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        setopt(h, CURLOPT_MAXREDIRS, MaxRedirects);
-        setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        }
+        // Every option is required: a libcurl that cannot hold the fetch to
+        // http and https (CURLOPT_PROTOCOLS_STR came with 7.85), to its
+        // time-out or to checked certificates is not used at all.
+        bool ready = true;
+        const auto setopt = [&](CURLoption option, const char* name, auto value) {
+            if (!ready)
+                return;
+            if (const CURLcode rc = curl->easySetopt(h, option, value); rc != CURLE_OK) {
+                qCWarning(log::fetch) << "libcurl refused" << name << "(curl error" << int(rc)
+                                      << curl->easyStrerror(rc) << "): no request is made";
+                ready = false;
+            }
+        };
+        setopt(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
+        setopt(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS", long(timeout.count()));
+        setopt(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
+        setopt(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
+        setopt(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", MaxRedirects);
+        setopt(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
+        setopt(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
+        setopt(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
         // No CURLOPT_PROXY: libcurl then takes the proxy from http_proxy,
         // https_proxy, all_proxy and no_proxy, as the user set them.
-        setopt(h, CURLOPT_WRITEFUNCTION, keepUpToCap);
+        setopt(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", keepUpToCap);
+        if (!ready) {
+            handle.reset();
+            return nullptr;
+        }
         return h;
     }
 };
@@ -126,8 +146,14 @@ QString CurlFetch::openUrl(const QString& url)
     body.reserve(qsizetype(BodyCap));
     const QByteArray address = url.toUtf8();
     const CurlLibrary& curl = *curlLibrary(); // a handle exists, so the library does
-    curl.easySetopt(h, CURLOPT_URL, address.constData());
-    curl.easySetopt(h, CURLOPT_WRITEDATA, &body);
+    if (curl.easySetopt(h, CURLOPT_URL, address.constData()) != CURLE_OK
+        || curl.easySetopt(h, CURLOPT_WRITEDATA, &body) != CURLE_OK) {
+        qCWarning(log::fetch) << "libcurl refused the request for" << log::MaskCredentials(url);
+        return {};
+    }
+    qCDebug(log::fetch) << "GET" << log::MaskCredentials(url);
+    QElapsedTimer clock;
+    clock.start();
     const CURLcode rc = curl.easyPerform(h);
     curl.easySetopt(h, CURLOPT_WRITEDATA, nullptr);
 
@@ -135,8 +161,15 @@ QString CurlFetch::openUrl(const QString& url)
     // (refused, unknown host, time-out, a body broken off half-way) is no
     // response at all: the empty text.
     const bool cutAtCap = rc == CURLE_WRITE_ERROR && size_t(body.size()) == BodyCap;
-    if (rc != CURLE_OK && !cutAtCap)
+    if (rc != CURLE_OK && !cutAtCap) {
+        qCWarning(log::fetch).nospace() << "no reply from " << log::MaskCredentials(url) << " after "
+                                        << clock.elapsed() << " ms: curl error " << int(rc) << " ("
+                                        << curl.easyStrerror(rc) << ")";
         return {};
+    }
+    qCDebug(log::fetch).nospace() << "reply of " << body.size() << " bytes in " << clock.elapsed() << " ms"
+                                  << (cutAtCap ? " (cut at the cap)" : "") << ": "
+                                  << log::MaskCredentials(QString::fromLatin1(body.left(40)));
 
     // Bytes become characters through the GBK code page, the service's own:
     // its ASCII codes come back unchanged, one character per byte, and Chinese

@@ -15,7 +15,10 @@ namespace torvane::platform {
 // QtKeychain has no time limit of its own (a locked keyring with a display
 // waits on an unlock prompt for ever), so each operation waits for its job in
 // a local event loop for at most timeLimit; a job that runs out counts as an
-// unreachable store. User input is held back while waiting; timers and other
+// unreachable store. QtKeychain runs jobs one at a time, so after the first
+// job that runs out the store counts as unreachable for the rest of the run
+// (every store object in the process): later operations fail at once instead
+// of each waiting its time limit behind the stalled job. The log says so once. User input is held back while waiting; timers and other
 // events still run. Needs a QCoreApplication.
 class KeychainCredentialStore final : public CredentialStore {
 public:

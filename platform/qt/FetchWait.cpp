@@ -1,11 +1,14 @@
 #include "platform/qt/FetchWait.h"
 
+#include "platform/Log.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 
 #include <deque>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -49,6 +52,35 @@ bool isDragAndDrop(QEvent::Type type)
     return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
 
+struct HeldInput {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+};
+
+struct Deferred {
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+
+class InputHold;
+
+struct State {
+    int depth = 0;
+    std::unique_ptr<InputHold> inputHold;
+    // Input held during waits, delivered in order once no wait runs. It stays
+    // here until then: a wait that starts before it has been delivered (the
+    // login request right after the version request) holds it as well.
+    std::deque<HeldInput> heldInput;
+    std::deque<Deferred> deferred;
+    bool flushPosted = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
 // The toolkit itself keeps back the window system's input while a wait runs
 // its event loop with ExcludeUserInputEvents (on X11 and Windows the close
 // request too). This filter catches what still comes through.
@@ -64,63 +96,50 @@ public:
         }
         if (!isUserInput(event->type()))
             return false;
-        held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+        state().heldInput.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
         event->ignore(); // not handled now; a close is not granted now
         return true;
     }
-
-    void postHeld()
-    {
-        for (auto& [receiver, event] : std::exchange(held, {}))
-            if (receiver)
-                QCoreApplication::postEvent(receiver, event.release());
-    }
-
-    struct Held {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
-    };
-    std::deque<Held> held;
 };
 
-struct Deferred {
-    QPointer<QObject> context;
-    std::function<void()> action;
-};
-
-struct State {
-    int depth = 0;
-    std::unique_ptr<InputHold> inputHold;
-    std::deque<Deferred> deferred;
-    bool flushPosted = false;
-};
-
-State& state()
+void runGuarded(const std::function<void()>& action)
 {
-    static State s;
-    return s;
+    try {
+        action();
+    } catch (const std::exception& e) {
+        qCWarning(log::fetch) << "a step held during a fetch's wait failed:" << e.what();
+    } catch (...) {
+        qCWarning(log::fetch) << "a step held during a fetch's wait failed";
+    }
 }
 
-// Runs the deferred callbacks, one at a time; a callback may itself fetch, and
-// what that wait defers queues up behind the rest.
-void runDeferred()
+// Delivers the held input, then runs the deferred callbacks, one at a time,
+// as long as no wait runs; a handler may itself fetch, and what that wait
+// holds queues up behind the rest.
+void flushHeld()
 {
     State& s = state();
     s.flushPosted = false;
-    while (s.depth == 0 && !s.deferred.empty()) {
+    while (s.depth == 0 && !s.heldInput.empty()) {
+        HeldInput next = std::move(s.heldInput.front());
+        s.heldInput.pop_front();
+        if (next.receiver)
+            QCoreApplication::sendEvent(next.receiver, next.event.get());
+    }
+    while (s.depth == 0 && s.heldInput.empty() && !s.deferred.empty()) {
         Deferred next = std::move(s.deferred.front());
         s.deferred.pop_front();
         if (next.context)
-            next.action();
+            runGuarded(next.action);
     }
 }
 
-void postRunDeferred()
+void postFlush()
 {
     State& s = state();
-    if (s.flushPosted || s.deferred.empty())
+    if (s.flushPosted || (s.deferred.empty() && s.heldInput.empty()))
         return;
-    s.flushPosted = QMetaObject::invokeMethod(QCoreApplication::instance(), &runDeferred, Qt::QueuedConnection);
+    s.flushPosted = QMetaObject::invokeMethod(QCoreApplication::instance(), &flushHeld, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -140,9 +159,8 @@ FetchWait::~FetchWait()
     if (--s.depth > 0)
         return;
     // What the user did during the wait comes first, then the held callbacks.
-    if (const std::unique_ptr<InputHold> hold = std::move(s.inputHold))
-        hold->postHeld();
-    postRunDeferred();
+    s.inputHold.reset();
+    postFlush();
     // The input the toolkit kept back is taken up at the next pass of the
     // event loop, even if the window system sends nothing new.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -157,13 +175,13 @@ bool FetchWait::active()
 void FetchWait::runWhenFree(QObject* context, std::function<void()> action)
 {
     State& s = state();
-    if (s.depth == 0 && s.deferred.empty()) {
+    if (s.depth == 0 && s.deferred.empty() && s.heldInput.empty()) {
         action();
         return;
     }
     s.deferred.push_back({context, std::move(action)});
     if (s.depth == 0)
-        postRunDeferred();
+        postFlush();
 }
 
 } // namespace torvane::platform

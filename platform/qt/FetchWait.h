@@ -13,8 +13,9 @@ namespace torvane::platform {
 //
 // While a FetchWait exists (they nest):
 // - spontaneous user input and close requests that reach the program are
-//   held, and posted again, in order, once the last wait has ended; drag and
-//   drop is refused;
+//   held, and delivered in order from the event loop once no wait runs; a
+//   wait that starts before then (one request right after another) keeps
+//   holding them. Drag and drop is refused;
 // - runWhenFree() holds the callbacks that drive the program (timer ticks,
 //   the browser's reports) and runs them from the event loop after the wait:
 //   at the next "let pending events run" or when the handler that fetched

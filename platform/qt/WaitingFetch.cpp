@@ -1,5 +1,6 @@
 #include "platform/qt/WaitingFetch.h"
 
+#include "platform/Log.h"
 #include "platform/qt/FetchWait.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 namespace torvane::platform {
@@ -24,22 +26,41 @@ QString WaitingFetch::openUrl(const QString& url)
     QEventLoop loop;
     QString body;
     std::atomic<bool> done = false;
-    std::thread worker([&] {
-        try {
-            body = m_inner->openUrl(url);
-        } catch (...) {
-            body.clear(); // a fetch that fails is the empty reply
-        }
-        done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    std::thread worker;
+    const auto send = [&] {
+        worker = std::thread([&] {
+            try {
+                body = m_inner->openUrl(url);
+            } catch (const std::exception& e) {
+                qCWarning(log::fetch) << "the request failed with an exception:" << e.what();
+                body.clear(); // a fetch that fails is the empty reply
+            } catch (...) {
+                qCWarning(log::fetch) << "the request failed with an exception";
+                body.clear();
+            }
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    };
     {
         const FetchWait wait;
+        // The request is sent from the wait's own event loop. Once the program
+        // has been told to end, every event loop returns at once: then no new
+        // request goes out.
+        QMetaObject::invokeMethod(&loop, send, Qt::QueuedConnection);
         // Paints, expose events and the window manager's pings are handled;
         // the toolkit keeps the user's input back until the wait is over.
-        while (!done)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    if (!worker.joinable()) {
+        qCInfo(log::fetch) << "the program is ending: no request sent for" << log::MaskCredentials(url);
+        return {};
+    }
+    // Returned without the reply: the program is ending while the request is
+    // under way. No event loop runs any more, so block on its end (bounded by
+    // its time-out) rather than turn round an event loop that returns at once.
+    if (!done)
+        qCInfo(log::fetch) << "the program is ending: waiting for the request under way to end";
     worker.join();
     return body;
 }

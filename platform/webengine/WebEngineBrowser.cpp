@@ -1,6 +1,6 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
-#include "platform/qt/FetchWait.h"
+#include "platform/Log.h"
 #include "platform/qt/Layout.h"
 
 #include <QJsonArray>
@@ -98,8 +98,9 @@ struct WebEngineBrowser::Navigation {
     bool pageKept = false;  // the latest navigation ended without a page of its own
 };
 
-WebEngineBrowser::WebEngineBrowser()
+WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
     : m_host(std::make_unique<PageHost>(*this))
+    , m_runWhenFree(runWhenFree)
     , m_navigation(std::make_shared<Navigation>())
 {
     // The engine hands its frames to a scene graph that draws with OpenGL.
@@ -114,6 +115,7 @@ WebEngineBrowser::WebEngineBrowser()
         for (const QQmlError& error : m_window->errors())
             errors.append(error.toString());
         m_loadError = errors.join(u'\n');
+        qCWarning(log::browser).noquote() << "the page view could not be made:" << m_loadError;
     }
 
     m_container = QWidget::createWindowContainer(m_window); // owns the window from now on
@@ -158,6 +160,9 @@ void WebEngineBrowser::loadReported(int status)
 {
     if (status == QWebEngineLoadingInfo::LoadStartedStatus || !m_navigation)
         return;
+    static const char* const StatusNames[] = {"started", "stopped", "succeeded", "failed"};
+    qCDebug(log::browser) << "load" << (status >= 0 && status < 4 ? StatusNames[status] : "ended") << "for"
+                          << log::MaskCredentials(url().toString());
     if (m_onAnyLoadEnded)
         m_onAnyLoadEnded();
     Navigation& n = *m_navigation;
@@ -168,7 +173,7 @@ void WebEngineBrowser::loadReported(int status)
     n.pageKept = status == QWebEngineLoadingInfo::LoadStoppedStatus;
     // While a fetch waits the report is held; it still counts if no other
     // page has been asked for by then.
-    FetchWait::runWhenFree(m_host.get(), [this, id = n.latest] {
+    m_runWhenFree(m_host.get(), [this, id = n.latest] {
         if (m_navigation && m_navigation->latest == id)
             firePageFinished();
     });
@@ -230,9 +235,9 @@ void WebEngineBrowser::readBodyText(std::function<void(std::optional<QString>)> 
         return;
     // While a fetch waits the answer is held, and it is dropped if another
     // page has been asked for by then.
-    auto deliver = [page = m_page, alive = std::weak_ptr<Navigation>(m_navigation), id = m_navigation->latest,
-                    done = std::move(done)](std::optional<QString> text) {
-        FetchWait::runWhenFree(page, [alive, id, done, text = std::move(text)] {
+    auto deliver = [runWhenFree = m_runWhenFree, page = m_page, alive = std::weak_ptr<Navigation>(m_navigation),
+                    id = m_navigation->latest, done = std::move(done)](std::optional<QString> text) {
+        runWhenFree(page, [alive, id, done, text = std::move(text)] {
             if (const auto n = alive.lock(); n && n->latest == id)
                 done(text);
         });

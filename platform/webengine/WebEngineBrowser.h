@@ -34,8 +34,8 @@ namespace torvane::platform {
 // not text (an image, a media file, ...); an HTML page or a plain-text answer
 // has one.
 //
-// While a fetch waits (FetchWait), the page-finished report and body-text
-// answers are held until the wait is over.
+// While a fetch waits, the page-finished report and body-text answers are
+// held until the wait is over: they go through the program's runWhenFree.
 //
 // Starts WebEngine: create it only with the window that shows it, once the
 // application object exists and the global OpenGL share context is set. As
@@ -43,7 +43,8 @@ namespace torvane::platform {
 class WebEngineBrowser final : public EmbeddedBrowser {
 public:
     // The view is 12195 x 7215 twips at Left 20000 (out of sight), Top 840.
-    WebEngineBrowser();
+    // runWhenFree is the program's fetch wait (never null).
+    explicit WebEngineBrowser(RunWhenFree runWhenFree);
     ~WebEngineBrowser() override;
     WebEngineBrowser(const WebEngineBrowser&) = delete;
     WebEngineBrowser& operator=(const WebEngineBrowser&) = delete;
@@ -61,10 +62,9 @@ public:
     void moveTo(int leftTwips) override;
 
     // For tests: runs script in the page's own world and hands its value to
-    // done; reports the end of every load, whoever asked for it; the address
-    // of the page shown.
+    // done; the address of the page shown.
     void evaluateInPage(const QString& script, std::function<void(const QVariant&)> done);
-    void setOnAnyLoadEnded(std::function<void()> onLoadEnded);
+    void setOnAnyLoadEnded(std::function<void()> onLoadEnded) override;
     QUrl url() const;
 
 private:
@@ -77,6 +77,7 @@ private:
 
     // Declared first, so that it outlives the page that calls it.
     std::unique_ptr<PageHost> m_host;
+    RunWhenFree m_runWhenFree;
     QPointer<QWidget> m_container;
     QPointer<QQuickView> m_window;
     QPointer<QQuickItem> m_page;

@@ -30,6 +30,12 @@ bool panelSignInByTheEngine(const devserver::DevServer& server)
     });
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 std::string endpointsSeen(const devserver::DevServer& server)
 {
     std::string seen;
@@ -56,6 +62,7 @@ TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
     env.insert(QStringLiteral("TORVANE_SITE_URL"), QString::fromStdString(server.siteUrl()));
     // The engine draws with OpenGL here, as on a user's desktop (the test
     // session's flags turn that off for the other tests).
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false;torvane.browser.debug=true"));
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                QStringLiteral("--disable-background-networking --disable-component-update --no-first-run"));
     QProcess program;
@@ -81,7 +88,13 @@ TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
         QThread::msleep(100);
     EXPECT_TRUE(panelSignInByTheEngine(server)) << "the panel browser did not sign in; requests:\n"
                                                 << endpointsSeen(server);
-    QThread::msleep(1000); // the engine draws and reads the page meanwhile
+    // The engine has shown the panel page once the program logs its load.
+    const QByteArray loaded = "torvane.browser: load succeeded";
+    deadline.setRemainingTime(30000);
+    while (!readAll(errors).contains(loaded) && !deadline.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(100);
+    EXPECT_TRUE(readAll(errors).contains(loaded)) << "the panel page never finished loading:\n"
+                                                  << readAll(errors).toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended after sign-in";
     const QByteArray mapped = memoryMap(program.processId());
     EXPECT_TRUE(mapped.contains("libQt6WebEngineCore")) << "the browser engine is not loaded after sign-in";
@@ -89,9 +102,7 @@ TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
 
     endProgram(program);
     // Without the context it shares, the engine says so and draws without OpenGL.
-    QFile errorFile(errors);
-    ASSERT_TRUE(errorFile.open(QIODevice::ReadOnly));
-    const QByteArray said = errorFile.readAll();
+    const QByteArray said = readAll(errors);
     EXPECT_FALSE(said.contains("OpenGL context creation failed")) << said.toStdString();
     EXPECT_FALSE(said.contains("initialized from a plugin")) << said.toStdString();
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <algorithm>
 #include <memory>
@@ -27,7 +29,24 @@ QStringList contextMenuTexts()
     return texts;
 }
 
-TEST(ToolkitTranslationsTest, TextBoxContextMenuReadsInChinese)
+// Each test starts and ends with the toolkit in English: the translations a
+// test installs (owned by the application object) are taken out again, so
+// the tests pass in any order and one at a time.
+class ToolkitTranslationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { removeTranslations(); }
+    void TearDown() override { removeTranslations(); }
+
+    static void removeTranslations()
+    {
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+};
+
+TEST_F(ToolkitTranslationsTest, TextBoxContextMenuReadsInChinese)
 {
     ASSERT_EQ(app::LoadToolkitTranslations(app::ToolkitTranslationsFolder()), 3)
         << "the toolkit's Chinese translations are missing from " << qPrintable(app::ToolkitTranslationsFolder());
@@ -45,7 +64,7 @@ TEST(ToolkitTranslationsTest, TextBoxContextMenuReadsInChinese)
     }
 }
 
-TEST(ToolkitTranslationsTest, AFolderWithoutTranslationsLeavesTheToolkitAsItIs)
+TEST_F(ToolkitTranslationsTest, AFolderWithoutTranslationsLeavesTheToolkitAsItIs)
 {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());

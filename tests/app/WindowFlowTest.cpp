@@ -140,7 +140,7 @@ TEST_F(WindowFlowTest, WithoutItsBrowserLibraryTheProgramSaysSoAndWorkGoesOn)
     ASSERT_FALSE(m_dialogs.shown.empty());
     const QString said = m_dialogs.shown.back().text;
     EXPECT_TRUE(said.startsWith(QStringLiteral("内置浏览器无法加载"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("libtorvane-browser.so"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("找不到浏览器库 libtorvane-browser.so"))) << said.toStdString();
     EXPECT_TRUE(said.contains(empty.path())) << said.toStdString();
 
     // The work page still runs; the panel tabs show nothing.

@@ -166,6 +166,7 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
         int exitCode;
         std::vector<Endpoint> requests;
         const char* message; // a part of the one line on standard error
+        bool loginDropped = false; // the service answers the login request with nothing
     };
     const std::vector<Case> cases = {
         {"remembered wrong password", QStringLiteral("wrong"), {}, {}, 5, {Endpoint::Version, Endpoint::Login},
@@ -177,6 +178,9 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
          "标准输入没有给出密码"},
         {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {},
          "密码从不从命令行读取"},
+        // Not the status line, which still says the version is being checked.
+        {"the login request dropped", QStringLiteral("demo01pass"), {}, {}, 5, {Endpoint::Version, Endpoint::Login},
+         "服务没有回答登录请求", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +190,8 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
         else
             settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), c.rememberedPassword);
 
+        if (c.loginDropped)
+            m_server.scriptNext(Endpoint::Login, devserver::Scripted::text(""));
         const Result r = run(QStringList{QStringLiteral("--work-once")} + c.extraArguments, c.input);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();

@@ -18,7 +18,7 @@
 namespace torvane::cli {
 inline void PrintTo(WorkOnceOutcome outcome, std::ostream* os)
 {
-    static const char* const names[] = {"Success", "NoAccount", "VersionFailed", "LoginRefused", "TimedOut"};
+    static const char* const names[] = {"Success", "NoAccount", "VersionFailed", "LoginRefused", "LoginUnanswered", "TimedOut"};
     *os << names[static_cast<int>(outcome)];
 }
 } // namespace torvane::cli
@@ -245,8 +245,9 @@ TEST(WorkOnceTest, EveryOtherEndOfTheLoginHasItsOutcomeAndItsStatus)
          WorkOnceOutcome::LoginRefused, 2, QStringLiteral("服务器错误,重试...")},
         {"error page", QStringLiteral("demo01"), QStringLiteral("pw"), tag, QStringLiteral("<html>"),
          WorkOnceOutcome::LoginRefused, 2, QStringLiteral("网络中断或服务器超时！")},
-        {"no answer", QStringLiteral("demo01"), QStringLiteral("pw"), tag, QString(), WorkOnceOutcome::LoginRefused,
-         2, Checking},
+        // The window's status line stays as it was; the outcome says what happened.
+        {"no answer", QStringLiteral("demo01"), QStringLiteral("pw"), tag, QString(),
+         WorkOnceOutcome::LoginUnanswered, 2, Checking},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,8 @@ TEST_F(EndpointsTest, UnusableValueIsRefusedNamingItsVariable)
         EXPECT_FALSE(LoadEndpoints(&error));
         EXPECT_TRUE(error.contains(QLatin1String(c.variable))) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.value))) << error.toStdString();
+        // Said to the user in Chinese, the setting's name and value after it.
+        EXPECT_TRUE(error.startsWith(QStringLiteral("服务设置有误"))) << error.toStdString();
         qunsetenv(c.variable);
     }
 }

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The registration window's field rules. Each builds a new ECMAScript,
-// case-insensitive matcher for its pattern and answers whether the text
-// contains a match; nothing is kept between calls. "\w" is an ASCII letter, a
-// digit or "_": no other character ever matches it.
+// The registration window's field rules. Each answers whether the text
+// contains a match of its ECMAScript pattern (FieldRules.cpp), matched
+// case-insensitively; the check is a plain scan, safe for a text of any
+// length. "\w" is an ASCII letter, a digit or "_": no other character ever
+// matches it.
 namespace torvane::ui::account {
 
 // 6 to 12 word characters and nothing else.

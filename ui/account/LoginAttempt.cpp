@@ -1,5 +1,6 @@
 #include "ui/account/LoginAttempt.h"
 
+#include "platform/Log.h"
 #include "service/Replies.h"
 
 namespace torvane::ui::account {
@@ -86,7 +87,10 @@ void LoginAttempt::dengluClicked()
     const QString version = m_UserInet.openUrl(m_catalogue.versionRequest());
     if (!version.isEmpty())
         m_UserInet.cancel();
-    switch (service::ClassifyVersionReply(version)) {
+    const service::VersionReply versionKind = service::ClassifyVersionReply(version);
+    static const char* const VersionNames[] = {"no version", "passes", "outdated"};
+    qCDebug(platform::log::cycle) << "version check:" << VersionNames[int(versionKind)];
+    switch (versionKind) {
     case service::VersionReply::NoVersion:
         showStatus(QStringLiteral("获取版本信息错误,请重试！"));
         m_LoginBusy = false;
@@ -105,7 +109,11 @@ void LoginAttempt::dengluClicked()
     m_eventPump.processPendingEvents();
     if (!reply.isEmpty())
         m_UserInet.cancel();
-    switch (service::ClassifyLoginReply(reply)) {
+    const service::LoginReply loginKind = service::ClassifyLoginReply(reply);
+    static const char* const LoginNames[] = {"network failure", "illegal", "server error", "wrong credentials",
+                                             "signed in", "unrecognised"};
+    qCDebug(platform::log::cycle) << "login:" << (reply.isEmpty() ? "no answer" : LoginNames[int(loginKind)]);
+    switch (loginKind) {
     case service::LoginReply::NetworkFailure:
         showStatus(QStringLiteral("网络中断或服务器超时！"));
         break;

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "platform/Log.h"
+
+#include <exception>
+
 namespace torvane::ui::work {
 
-// Runs a step that may fail; a failure drops the step, and the caller goes on
-// with its next one (the work tick and the close request work this way).
+// Runs a step that may fail; a failure drops the step (and is logged), and the
+// caller goes on with its next one (the work tick and the close request work
+// this way).
 template <typename Step>
 void guarded(Step&& step)
 {
     try {
         step();
+    } catch (const std::exception& e) {
+        qCWarning(platform::log::cycle) << "a step failed and was skipped:" << e.what();
     } catch (...) {
+        qCWarning(platform::log::cycle) << "a step failed and was skipped";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/work/PanelTabs.h"
 
+#include "platform/Log.h"
 #include "service/Replies.h"
 
 namespace torvane::ui::work {
@@ -77,9 +78,13 @@ void PanelTabs::PanelPageReady()
 
 void PanelTabs::bodyTextRead(const std::optional<QString>& text)
 {
-    if (!text)
+    if (!text) {
+        qCDebug(platform::log::browser) << "panel page has no body: left as it is";
         return; // no body (a download, an image): left as it is
+    }
     const service::PanelMarker marker = service::ClassifyPanelPage(*text);
+    static const char* const MarkerNames[] = {"not signed in", "signed in", "ordinary"};
+    qCDebug(platform::log::browser) << "panel page read:" << MarkerNames[int(marker)];
     if (marker == service::PanelMarker::Ordinary)
         return;
     if (m_markerPages == MaxMarkerPages)

@@ -2,6 +2,7 @@
 
 #include "ui/work/Guarded.h"
 
+#include "platform/Log.h"
 #include "service/Replies.h"
 
 #include <limits>
@@ -99,6 +100,7 @@ WorkCycle::WorkCycle(WorkPage& page, platform::Timer& workTimer, platform::Timer
 
 void WorkCycle::start()
 {
+    qCDebug(platform::log::cycle) << "work run started";
     m_WorkTimer.setEnabled(true);
     m_WorkTimer.setInterval(FirstPollDelayMs);
     m_ProTimer.setInterval(ProgressTickMs);
@@ -110,6 +112,7 @@ void WorkCycle::start()
 
 void WorkCycle::stop()
 {
+    qCDebug(platform::log::cycle) << "work run paused";
     // An armed TijiaoTimer is left alone: its completion still comes.
     m_WorkTimer.setEnabled(false);
     m_ProTimer.setInterval(0);
@@ -136,8 +139,10 @@ void WorkCycle::progressTick()
         ++m_IdleTicks;
     else
         m_IdleTicks = 0;
-    if (m_IdleTicks == WatchdogTicks)
+    if (m_IdleTicks == WatchdogTicks) {
+        qCDebug(platform::log::cycle) << "watchdog: no work poll due for" << WatchdogTicks << "ticks, restarting";
         m_WorkTimer.setInterval(FirstPollDelayMs);
+    }
 }
 
 void WorkCycle::workTick()
@@ -153,7 +158,12 @@ void WorkCycle::workTick()
     if (!reply.isEmpty())
         guarded([&] { m_WorkInets.cancel(); });
 
-    switch (service::ClassifyWorkPollReply(reply)) {
+    const service::WorkPollReply kind = service::ClassifyWorkPollReply(reply);
+    static const char* const KindNames[] = {"network failure or no reply", "illegal", "server error", "no keywords",
+                                            "invalid account", "work order", "malformed"};
+    qCDebug(platform::log::cycle).nospace() << "work poll: " << KindNames[int(kind)] << " (reply of "
+                                            << reply.size() << " characters)";
+    switch (kind) {
     case service::WorkPollReply::NetworkFailure:
         m_StatusText = WorkText::NetworkFailure;
         return;
@@ -183,6 +193,7 @@ void WorkCycle::workTick()
     m_StatusText = WorkText::Submitting;
     // The search ping's reply is not read, and the fetch is not cancelled.
     guarded([&] { m_WorkInet.openUrl(m_catalogue.searchPing()); });
+    qCDebug(platform::log::cycle) << "search sent; completion in" << CompletionDelayMs << "ms";
     m_TijiaoTimer.setEnabled(true);
     m_TijiaoTimer.setInterval(CompletionDelayMs);
 }
@@ -202,6 +213,7 @@ void WorkCycle::showAccountState(const QString& reply)
 
 void WorkCycle::completionTick()
 {
+    qCDebug(platform::log::cycle) << "work run complete";
     m_page.setPBarText(WorkText::Success);
     m_TijiaoTimer.setInterval(0);
     m_WorkTimer.setEnabled(false);

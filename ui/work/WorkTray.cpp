@@ -28,7 +28,6 @@ const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 // How often a notification area that tells no one when it goes (an X11
 // system tray) is looked for while the window hides in it.
 constexpr int PresenceCheckMs = 2000;
-constexpr int MiddleButtonUp = 520; // WM_MBUTTONUP
 
 bool onWayland()
 {
@@ -51,15 +50,14 @@ std::function<bool()> desktopTray(bool statusNotifier)
 
 int TrayEventCode(QSystemTrayIcon::ActivationReason reason)
 {
-    switch (reason) {
-    case QSystemTrayIcon::Trigger: return TrayEvent::LeftButtonUp;
-    case QSystemTrayIcon::DoubleClick: return TrayEvent::LeftDoubleClick;
-    case QSystemTrayIcon::Context: return TrayEvent::RightButtonUp;
-    case QSystemTrayIcon::MiddleClick: return MiddleButtonUp;
-    case QSystemTrayIcon::Unknown: break;
-    }
-    return TrayEvent::MouseMove;
+    return TrayEventCode(static_cast<TrayActivation>(reason));
 }
+
+static_assert(int(TrayActivation::Trigger) == QSystemTrayIcon::Trigger
+              && int(TrayActivation::DoubleClick) == QSystemTrayIcon::DoubleClick
+              && int(TrayActivation::Context) == QSystemTrayIcon::Context
+              && int(TrayActivation::MiddleClick) == QSystemTrayIcon::MiddleClick
+              && int(TrayActivation::Unknown) == QSystemTrayIcon::Unknown);
 
 WorkTray::WorkTray(QWidget* window, Hooks hooks)
     : QObject(window),
@@ -160,9 +158,7 @@ bool WorkTray::eventFilter(QObject* watched, QEvent* event)
 
 void WorkTray::minimiseRequested()
 {
-    // Without a notification area a hidden window could not be brought back
-    // (and a second copy is refused), so there it stays in the taskbar.
-    if (!m_hooks.trayAvailable())
+    if (!HidesWhenMinimised(true, m_hooks.trayAvailable()))
         return;
     // Hidden once the minimise has been handled through (and, like every
     // reaction to the user, only after a fetch's wait).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/work/RunNotices.h"
+#include "ui/work/TrayEvent.h"
 
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -18,11 +19,7 @@ class Notifier;
 
 namespace torvane::ui::work {
 
-// The mouse-event code (TrayEvent) that stands for an activation of the
-// notification-area icon: a click (Trigger) is the left button's release 514,
-// a double click 515, the context-menu request the right button's release
-// 517, a middle click the middle button's release 520; an activation of
-// unknown kind counts as a mere pointer movement, 512.
+// The toolkit's activation as the event code of TrayEvent.h.
 int TrayEventCode(QSystemTrayIcon::ActivationReason reason);
 
 // The work window's icon in the desktop's notification area, and what it

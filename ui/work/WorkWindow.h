@@ -33,7 +33,7 @@ class WorkCycle;
 
 // `MyGongzuo`, the work window: the tab strip over the work page and the
 // panel pages, the bottom bar with the version and the site link, and the
-// notification-area icon. It shows what its logic decides (the work cycle,
+// notification-area icon (WorkTray). It shows what its logic decides (the work cycle,
 // the close request, the panel tabs) and forwards its events to it.
 class WorkWindow final : public QWidget, public WorkPage, public PanelView {
     Q_OBJECT

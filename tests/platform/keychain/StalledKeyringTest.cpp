@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 using torvane::platform::KeychainCredentialStore;
 using namespace std::chrono_literals;
@@ -58,7 +60,7 @@ private:
 
 // One test only: this process's D-Bus connection must never have seen another
 // address.
-TEST(StalledKeyring, EveryOperationGivesUpAtTheTimeLimit)
+TEST(StalledKeyring, TheFirstOperationGivesUpAtTheTimeLimitAndLaterOnesAtOnce)
 {
     SilentBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "could not set up the silent bus";
@@ -68,19 +70,32 @@ TEST(StalledKeyring, EveryOperationGivesUpAtTheTimeLimit)
     KeychainCredentialStore store(QStringLiteral("Torvane"), limit);
     const QString entry = QStringLiteral("RememberedPassword:/tmp/stalled/Dud.ini");
 
-    // The first job never finishes; QtKeychain runs its jobs one at a time, so
-    // the later ones never even start.
-    const auto bounded = [&](const char* what, auto operation) {
+    // The first job never finishes and runs out at the limit. QtKeychain runs
+    // its jobs one at a time, so a later one would never even start: from
+    // then on the store is not asked again and every operation fails at once.
+    const auto timed = [&](auto operation) {
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(operation()) << what << " reported success";
-        const auto elapsed = std::chrono::milliseconds(clock.elapsed());
-        EXPECT_GE(elapsed, limit) << what << " gave up before its time limit";
-        EXPECT_LT(elapsed, limit + 2000ms) << what << " outlasted its time limit";
+        const bool succeeded = operation();
+        return std::pair(succeeded, std::chrono::milliseconds(clock.elapsed()));
     };
-    bounded("read", [&] { return store.read(entry).has_value(); });
-    bounded("write", [&] { return store.write(entry, QStringLiteral("secret")); });
-    bounded("remove", [&] { return store.remove(entry); });
+    const auto [read, readTime] = timed([&] { return store.read(entry).has_value(); });
+    EXPECT_FALSE(read);
+    EXPECT_GE(readTime, limit) << "the read gave up before its time limit";
+    EXPECT_LT(readTime, limit + 2000ms) << "the read outlasted its time limit";
+
+    KeychainCredentialStore another(QStringLiteral("Torvane"), limit); // the same run
+    const std::pair<const char*, std::function<bool()>> later[] = {
+        {"write", [&] { return store.write(entry, QStringLiteral("secret")); }},
+        {"remove", [&] { return store.remove(entry); }},
+        {"read again", [&] { return store.read(entry).has_value(); }},
+        {"another store's write", [&] { return another.write(entry, QStringLiteral("secret")); }},
+    };
+    for (const auto& [what, operation] : later) {
+        const auto [succeeded, elapsed] = timed(operation);
+        EXPECT_FALSE(succeeded) << what << " reported success";
+        EXPECT_LT(elapsed, limit / 2) << what << " waited behind the stalled job";
+    }
 }
 
 } // namespace

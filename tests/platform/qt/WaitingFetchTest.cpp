@@ -18,9 +18,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <xcb/xcb.h>
+
+#include <ctime>
+#include <functional>
+#include <thread>
 
 #include <chrono>
 #include <memory>
@@ -36,20 +41,30 @@ using platform::FetchWait;
 using platform::WaitingFetch;
 namespace screen = torvane::testing;
 
-constexpr auto ServiceHolds = 3000ms;
-
-Scripted slowly(std::string body)
+// Runs action from the event loop, also inside a fetch's wait, as soon as
+// condition holds (looked at every 10 ms), or after patience ms if it never
+// does: the test acting as the user or as another program.
+void when(std::function<bool()> condition, std::function<void()> action, int patience = 20000)
 {
-    Scripted answer = Scripted::text(std::move(body));
-    answer.delay = ServiceHolds;
-    return answer;
+    auto* poll = new QTimer(qApp);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, poll, [=]() mutable {
+        if (!condition() && waited.elapsed() < patience)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(10);
 }
 
-// Runs action from the event loop after ms, also inside a fetch's wait: the
-// test acting as the user or as another program.
-void after(int ms, std::function<void()> action)
+// CPU time the calling thread has used, in ms.
+double threadCpuMs()
 {
-    QTimer::singleShot(ms, qApp, std::move(action));
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
@@ -58,6 +73,16 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
+}
+
+// Once the X server has answered this program, every event it sent the
+// program before (a click that xdotool made, a close request) has arrived,
+// though the toolkit may still hold it.
+void roundTrip()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11)
+        free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
 }
 
 // The window manager's close request (WM_DELETE_WINDOW), sent through the X server.
@@ -74,7 +99,7 @@ void askToClose(const QWidget* window)
     message.data.data32[0] = internAtom(c, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
+    roundTrip();
 }
 
 // Acts as a window manager: pings window (_NET_WM_PING) from a connection of
@@ -166,6 +191,11 @@ protected:
     }
 
     QString versionUrl() const { return QString::fromStdString(server.serviceRoot()) + QStringLiteral("Ver.txt"); }
+    // The version request has reached the service n times.
+    std::function<bool()> requested(std::size_t n = 1)
+    {
+        return [this, n] { return server.count(Endpoint::Version) >= n; };
+    }
 
     DevServer server;
     StatusWindow window;
@@ -207,24 +237,32 @@ TEST_F(WaitingFetchTest, WhileItWaitsTheWindowPaintsButNoClickOrTickRuns)
         int clicks = -1;
         QImage shown, painted;
     } during;
-    after(600, [&] {
-        cover.hide(); // uncovers the status line
+    bool tickDue = false;
+    // Once the request is at the service: uncover the status line and click.
+    when(requested(), [&] {
+        QTimer::singleShot(700, qApp, [&] { tickDue = true; }); // after the timer's next tick fell due
+        cover.hide();
         during.clicked = screen::clickOnScreen(window.button);
+        roundTrip(); // the click is in the program now
     });
-    after(1800, [&] {
-        during.waiting = FetchWait::active();
-        during.ticks = ticks;
-        during.clicks = window.clicks;
-        during.shown = screen::screenPixels(window.status);
-        during.painted = screen::paintedPixels(window.status);
-    });
+    // Once the tick has fallen due and the status line shows on screen:
+    // look, then let the answer go.
+    when([&] { return tickDue && screen::redPixels(screen::screenPixels(window.status)) > 30; },
+         [&] {
+             during.waiting = FetchWait::active();
+             during.ticks = ticks;
+             during.clicks = window.clicks;
+             during.shown = screen::screenPixels(window.status);
+             during.painted = screen::paintedPixels(window.status);
+             server.release();
+         });
 
-    server.scriptNext(Endpoint::Version, slowly("1.0.1.120704"));
+    server.scriptNext(Endpoint::Version, Scripted::held("1.0.1.120704"));
     window.status->setText(QStringLiteral("检查新版本，稍等！"));
     const QString reply = fetch.openUrl(versionUrl());
 
     EXPECT_EQ(reply, QStringLiteral("1.0.1.120704"));
-    ASSERT_TRUE(during.waiting) << "the service answered too early";
+    ASSERT_TRUE(during.waiting);
     ASSERT_TRUE(during.clicked) << "xdotool could not click";
     // Painted during the wait: the screen shows the new status where the cover was.
     EXPECT_GT(screen::redPixels(during.shown), 30);
@@ -251,16 +289,18 @@ TEST_F(WaitingFetchTest, CloseRequestAndClicksDuringTheWaitAreHandledAfterIt)
 {
     int closesDuring = -1;
     int clicksDuring = -1;
-    after(600, [&] {
+    when(requested(), [&] {
         askToClose(&window);
         QTest::mouseClick(window.button, Qt::LeftButton);
-    });
-    after(1800, [&] {
-        closesDuring = window.closeRequests;
-        clicksDuring = window.clicks;
+        // The close request waits in the toolkit's queue; give it every chance to slip through.
+        QTimer::singleShot(500, qApp, [&] {
+            closesDuring = window.closeRequests;
+            clicksDuring = window.clicks;
+            server.release();
+        });
     });
 
-    server.scriptNext(Endpoint::Version, slowly("1.0.1.120704"));
+    server.scriptNext(Endpoint::Version, Scripted::held("1.0.1.120704"));
     EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("1.0.1.120704"));
     EXPECT_EQ(closesDuring, 0);
     EXPECT_EQ(clicksDuring, 0);
@@ -276,15 +316,18 @@ TEST_F(WaitingFetchTest, AnswersTheWindowManagersPingWhileItWaits)
     std::unique_ptr<WindowManagerPing> ping;
     bool answered = false;
     bool waiting = false;
-    after(600, [&] { ping = std::make_unique<WindowManagerPing>(&window); });
-    after(1800, [&] {
-        waiting = FetchWait::active();
-        answered = ping && ping->answered();
+    when(requested(), [&] {
+        ping = std::make_unique<WindowManagerPing>(&window);
+        when([&] { return ping->answered(); }, [&] {
+            waiting = FetchWait::active();
+            answered = ping->answered();
+            server.release();
+        });
     });
 
-    server.scriptNext(Endpoint::Version, slowly("1.0.1.120704"));
+    server.scriptNext(Endpoint::Version, Scripted::held("1.0.1.120704"));
     EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("1.0.1.120704"));
-    ASSERT_TRUE(waiting) << "the service answered too early";
+    ASSERT_TRUE(waiting);
     EXPECT_TRUE(answered);
 }
 
@@ -298,20 +341,84 @@ TEST_F(WaitingFetchTest, HeldCallbacksRunAfterTheWaitInOrder)
     EXPECT_EQ(ran, QStringList{"at once"});
     ran.clear();
 
-    after(300, [&] {
+    when(requested(), [&] {
         FetchWait::runWhenFree(&kept, [&] { ran << QStringLiteral("first"); });
         FetchWait::runWhenFree(gone.get(), [&] { ran << QStringLiteral("gone"); });
         FetchWait::runWhenFree(&kept, [&] { ran << QStringLiteral("second"); });
         gone.reset();
+        server.release();
     });
-    Scripted answer = Scripted::text("x");
-    answer.delay = 1000ms;
-    server.scriptNext(Endpoint::Version, answer);
+    server.scriptNext(Endpoint::Version, Scripted::held("x"));
     fetch.openUrl(versionUrl());
     EXPECT_TRUE(ran.isEmpty());
 
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, (QStringList{"first", "second"}));
+}
+
+// Input held during one wait is still held by a wait that follows at once,
+// as the login request follows the version request.
+TEST_F(WaitingFetchTest, InputHeldDuringOneWaitStaysHeldThroughTheNextOne)
+{
+    server.scriptNext(Endpoint::Version, Scripted::held("1.0.1.120704"));
+    server.scriptNext(Endpoint::Version, Scripted::held("3"));
+    when(requested(1), [&] {
+        QTest::mouseClick(window.button, Qt::LeftButton);
+        server.release();
+    });
+    int clicksDuringTheSecond = -1;
+    when(requested(2), [&] {
+        // Everything the first wait handed on has had its pass of the event loop.
+        QTimer::singleShot(200, qApp, [&] {
+            clicksDuringTheSecond = window.clicks;
+            server.release();
+        });
+    });
+
+    EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("1.0.1.120704"));
+    EXPECT_EQ(fetch.openUrl(versionUrl()), QStringLiteral("3"));
+    EXPECT_EQ(clicksDuringTheSecond, 0);
+    EXPECT_EQ(window.clicks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.clicks == 1; }, 3000)) << "the click was lost";
+}
+
+// Once the program has been told to end (the user confirmed the quit), no
+// new request goes out; one under way is waited for without the wait
+// turning round at full speed.
+TEST_F(WaitingFetchTest, OnceTheProgramEndsNoRequestStartsAndTheWaitDoesNotSpin)
+{
+    // Each case runs inside the program's event loop, as a handler would.
+    QString unsent = QStringLiteral("unset");
+    QTimer::singleShot(0, qApp, [&] {
+        QCoreApplication::exit(0);
+        unsent = fetch.openUrl(versionUrl());
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(unsent, QString());
+    EXPECT_EQ(server.count(Endpoint::Version), 0u) << "a request went out after the program was told to end";
+
+    server.scriptNext(Endpoint::Version, Scripted::held("1.0.1.120704"));
+    std::thread releaser;
+    QString reply = QStringLiteral("unset");
+    double cpuMs = -1;
+    QTimer::singleShot(0, qApp, [&] {
+        when(requested(), [&] {
+            QCoreApplication::exit(0);
+            // The answer comes a second later: time enough to see a wait that turns.
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(1000ms);
+                server.release();
+            });
+        });
+        const double before = threadCpuMs();
+        reply = fetch.openUrl(versionUrl());
+        cpuMs = threadCpuMs() - before;
+    });
+    QCoreApplication::exec();
+    if (releaser.joinable())
+        releaser.join();
+    EXPECT_EQ(reply, QStringLiteral("1.0.1.120704")); // the request under way ran to its end
+    EXPECT_LT(cpuMs, 250.0) << "the wait turned at full speed";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
 #include "platform/curl/CurlFetch.h"
+#include "platform/qt/FetchWait.h"
 #include "platform/qt/WaitingFetch.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/SystemClock.h"
@@ -183,7 +184,7 @@ protected:
     platform::SystemClock clock;
     std::unique_ptr<service::Catalogue> catalogue;
     QWidget host; // the work window
-    platform::WebEngineBrowser browser;
+    platform::WebEngineBrowser browser{&platform::FetchWait::runWhenFree};
 };
 
 TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <regex>
+#include <string>
 
 using namespace torvane::ui::account;
 
@@ -113,6 +116,57 @@ TEST(FieldRules, TextsAsLongAsABoxHoldsAreCheckedWithoutRunningOutOfStack)
     EXPECT_FALSE(IsDigits(QString(32766, u'1') + u'x'));
     EXPECT_FALSE(IsEmail(QString(32767, u'a')));
     EXPECT_FALSE(IsAccountToken(QString(32767, u'a')));
+    EXPECT_TRUE(IsRootDomain(QString(32767, u'a') + QStringLiteral(".com.cn")));
+    EXPECT_TRUE(IsEmail(QString(16000, u'a') + u'@' + QString(16000, u'b') + QStringLiteral(".com")));
+}
+
+// The patterns as an ECMAScript engine reads them, case-insensitive, on short
+// texts: the reference the rules are checked against. Non-ASCII characters
+// become one byte that only "." matches, as the character itself would.
+bool ReferenceMatch(const QString& text, const char* pattern)
+{
+    std::string bytes;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? char(c.unicode()) : (c == QChar(0x2028) || c == QChar(0x2029)) ? '\n' : '\x80';
+    std::regex matcher;
+    matcher.imbue(std::locale::classic());
+    matcher.assign(pattern, std::regex::ECMAScript | std::regex::icase);
+    return std::regex_search(bytes, matcher);
+}
+
+// Texts pieced together from what the patterns care about, so that matches
+// and near misses both come up often.
+TEST(FieldRules, AgreeWithTheirPatternsOnManyPiecedTogetherTexts)
+{
+    const QString pieces[] = {"ab", "Z9", "_", "x", "0", "1", "-", "+", ".", "@", "com", "CN", "co", "mo",
+                              "info", "中", "\n", "\r", " ", QString(QChar(0x2028)), "é"};
+    struct Rule {
+        const char* name;
+        bool (*check)(const QString&);
+        const char* pattern;
+    };
+    const Rule rules[] = {
+        {"IsAccountToken", IsAccountToken, R"(^\w{6,12}$)"},
+        {"IsRootDomain", IsRootDomain,
+         R"(^[a-z0-9_-]{2,}\.(com|cn|net|org|cc|tv|biz|info|mobi|gov|la|ac|bj|sh|tj|cq|he|sx|nm|ln|jl|hl|js|zj|ah|fj|jx|sd|ha|hb|hn|gd|gx|hi|sc|gz|yn|xz|sn|gs|qh|nx|xj|tw|hk|so|co|mo)?(.cn)?$)"},
+        {"IsEmail", IsEmail, R"(^\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*$)"},
+        {"IsDigits", IsDigits, R"(^(0|[1-9][0-9]*)$)"},
+    };
+    std::mt19937 random(20121704);
+    std::uniform_int_distribution<int> count(0, 7);
+    std::uniform_int_distribution<int> piece(0, int(std::size(pieces)) - 1);
+    int matched = 0;
+    for (int n = 0; n < 6000; ++n) {
+        QString text;
+        for (int k = count(random); k > 0; --k)
+            text += pieces[piece(random)];
+        for (const Rule& rule : rules) {
+            const bool expected = ReferenceMatch(text, rule.pattern);
+            matched += expected;
+            ASSERT_EQ(rule.check(text), expected) << rule.name << "(\"" << text.toStdString() << "\")";
+        }
+    }
+    EXPECT_GT(matched, 100) << "the texts hardly ever match: the comparison says little";
 }
 
 } // namespace

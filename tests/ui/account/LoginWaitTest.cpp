@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -48,28 +49,39 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
     auto* denglu = window.findChild<QPushButton*>(QStringLiteral("Denglu"));
     ASSERT_TRUE(stateLab && denglu);
 
-    devserver::Scripted slowVersion = devserver::Scripted::text("1.0.1.120704");
-    slowVersion.delay = 3000ms;
-    server.scriptNext(devserver::Endpoint::Version, slowVersion);
+    // Held by the service until the test has looked.
+    server.scriptNext(devserver::Endpoint::Version, devserver::Scripted::held("1.0.1.120704"));
 
-    // A screenshot halfway through the wait (also saved as login-wait.png in
+    // A screenshot during the wait (also saved as login-wait.png in
     // the folder TORVANE_SCREENSHOTS names, when it is set).
     struct {
         bool waiting = false;
         QString text;
         QImage shown, painted;
     } during;
-    QTimer::singleShot(1500, &window, [&] {
+    // Once the request is at the service and the screen shows the status
+    // (or after 20 s, when it never does), inside the wait.
+    QTimer look;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&look, &QTimer::timeout, &window, [&] {
+        if (waited.elapsed() < 20000
+            && (server.count(devserver::Endpoint::Version) == 0
+                || torvane::testing::redPixels(torvane::testing::screenPixels(stateLab)) <= 50))
+            return;
+        look.stop();
         during.waiting = platform::FetchWait::active();
         during.text = stateLab->text();
         during.shown = torvane::testing::screenPixels(stateLab);
         during.painted = torvane::testing::paintedPixels(stateLab);
         if (const QByteArray dir = qgetenv("TORVANE_SCREENSHOTS"); !dir.isEmpty())
             torvane::testing::screenPixels(&window).save(QString::fromLocal8Bit(dir) + QStringLiteral("/login-wait.png"));
+        server.release();
     });
+    look.start(20);
     QTest::mouseClick(denglu, Qt::LeftButton);
 
-    ASSERT_TRUE(during.waiting) << "the service answered too early";
+    ASSERT_TRUE(during.waiting);
     EXPECT_EQ(during.text, QStringLiteral("检查新版本，稍等！"));
     // The screen shows the status in red, exactly as the window paints it now.
     EXPECT_GT(torvane::testing::redPixels(during.shown), 50);

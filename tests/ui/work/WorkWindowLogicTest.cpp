@@ -1,5 +1,4 @@
 #include "platform/Twips.h"
-#include "tests/support/FakeDialogs.h"
 #include "ui/work/CloseRequest.h"
 #include "ui/work/TrayEvent.h"
 
@@ -9,14 +8,15 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 
 namespace {
 
 using namespace torvane;
 using platform::Dialogs;
-using torvane::testing::FakeDialogs;
 using ui::work::HandleCloseRequest;
 namespace CloseText = ui::work::CloseText;
 
@@ -64,69 +64,95 @@ TEST(WorkWindowTray, OnlyTheLeftButtonsReleaseRestoresTheWindow)
     EXPECT_EQ(TrayEvent::LeftButtonUp, 514);
 }
 
+TEST(WorkWindowTray, ActivationsMapToEventCodesAndOnlyAClickRestores)
+{
+    using ui::work::TrayActivation;
+    const struct {
+        TrayActivation activation;
+        int code;
+        bool restores;
+    } cases[] = {
+        {TrayActivation::Trigger, 514, true},     {TrayActivation::DoubleClick, 515, false},
+        {TrayActivation::Context, 517, false},    {TrayActivation::MiddleClick, 520, false},
+        {TrayActivation::Unknown, 512, false},
+    };
+    for (const auto& c : cases) {
+        const int code = ui::work::TrayEventCode(c.activation);
+        EXPECT_EQ(code, c.code) << "activation " << int(c.activation);
+        EXPECT_EQ(ui::work::RestoresWindow(code), c.restores) << "activation " << int(c.activation);
+    }
+}
+
+TEST(WorkWindowTray, OnlyAMinimisedWindowIsHiddenAndOnlyWhereThereIsANotificationArea)
+{
+    EXPECT_TRUE(ui::work::HidesWhenMinimised(true, true));
+    EXPECT_FALSE(ui::work::HidesWhenMinimised(true, false));
+    EXPECT_FALSE(ui::work::HidesWhenMinimised(false, true));
+    EXPECT_FALSE(ui::work::HidesWhenMinimised(false, false));
+}
+
 // --- close request ---------------------------------------------------------------
 
-struct CloseRig {
-    FakeDialogs dialogs;
-    QStringList steps;
-    std::function<void()> removeTrayIcon = [this] { steps << QStringLiteral("remove icon"); };
-    std::function<void()> endProgram = [this] { steps << QStringLiteral("end program"); };
+// Message boxes that answer as told, or cannot be shown at all.
+class ScriptedDialogs final : public Dialogs {
+public:
+    std::optional<Answer> answer; // nothing: the box cannot be shown
+    std::vector<Message> shown;
 
-    bool close(bool startBtnEnabled) { return HandleCloseRequest(startBtnEnabled, dialogs, removeTrayIcon, endProgram); }
+    Answer show(const Message& message) override
+    {
+        if (!answer)
+            throw std::runtime_error("no message box");
+        shown.push_back(message);
+        return *answer;
+    }
 };
 
-TEST(WorkWindowClose, WhileWorkRunsTheCloseIsRefused)
+TEST(WorkWindowClose, EachCloseRequestEndsAsItsRowSays)
 {
-    CloseRig r;
-    r.dialogs.setNextAnswer(Dialogs::Answer::Yes); // never asked
-    EXPECT_TRUE(r.close(false));
-    ASSERT_EQ(r.dialogs.shown.size(), 1);
-    EXPECT_EQ(r.dialogs.shown[0].text, QStringLiteral("请先停止工作再退出！"));
-    EXPECT_EQ(r.dialogs.shown[0].buttons, Dialogs::Buttons::Ok);
-    EXPECT_EQ(r.dialogs.shown[0].title, QStringLiteral("Torvane"));
-    EXPECT_TRUE(r.steps.isEmpty());
-}
+    using Answer = Dialogs::Answer;
+    using Buttons = Dialogs::Buttons;
+    struct Case {
+        const char* name;
+        bool startBtnEnabled;          // false while work runs
+        std::optional<Answer> answer;  // nothing: no message box can be shown
+        bool iconRemovalFails;
+        bool cancelled;
+        std::optional<Dialogs::Message> shown;
+        QStringList steps;
+    };
+    const Dialogs::Message stopFirst{CloseText::StopFirst, Buttons::Ok, QStringLiteral("Torvane")};
+    const Dialogs::Message confirm{CloseText::ConfirmQuit, Buttons::YesNo, CloseText::ConfirmTitle};
+    const QStringList both{QStringLiteral("remove icon"), QStringLiteral("end program")};
+    const Case cases[] = {
+        {"work runs: refused, never asked", false, Answer::Yes, false, true, stopFirst, {}},
+        {"at rest, No: window and icon stay", true, Answer::No, false, true, confirm, {}},
+        {"at rest, Yes: the icon goes before the program ends", true, Answer::Yes, false, false, confirm, both},
+        {"a failing step is skipped", true, Answer::Yes, true, false, confirm, {QStringLiteral("end program")}},
+        {"no message box at rest: the window stays", true, std::nullopt, false, true, std::nullopt, {}},
+        {"no message box while work runs: the window stays", false, std::nullopt, false, true, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        dialogs.answer = c.answer;
+        QStringList steps;
+        const auto removeTrayIcon = [&] {
+            if (c.iconRemovalFails)
+                throw std::runtime_error("no notification area");
+            steps << QStringLiteral("remove icon");
+        };
+        const auto endProgram = [&] { steps << QStringLiteral("end program"); };
 
-TEST(WorkWindowClose, AtRestTheUserIsAskedAndNoKeepsTheWindowAndIcon)
-{
-    CloseRig r;
-    r.dialogs.setNextAnswer(Dialogs::Answer::No);
-    EXPECT_TRUE(r.close(true));
-    ASSERT_EQ(r.dialogs.shown.size(), 1);
-    EXPECT_EQ(r.dialogs.shown[0].text, QStringLiteral("确定退出吗？"));
-    EXPECT_EQ(r.dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
-    EXPECT_EQ(r.dialogs.shown[0].title, QStringLiteral("退出"));
-    EXPECT_TRUE(r.steps.isEmpty());
-}
-
-TEST(WorkWindowClose, YesRemovesTheIconBeforeTheProgramEnds)
-{
-    CloseRig r;
-    r.dialogs.setNextAnswer(Dialogs::Answer::Yes);
-    EXPECT_FALSE(r.close(true));
-    EXPECT_EQ(r.steps, (QStringList{QStringLiteral("remove icon"), QStringLiteral("end program")}));
-}
-
-TEST(WorkWindowClose, AFailingStepIsSkipped)
-{
-    CloseRig r;
-    r.dialogs.setNextAnswer(Dialogs::Answer::Yes);
-    r.removeTrayIcon = [] { throw std::runtime_error("no notification area"); };
-    EXPECT_FALSE(r.close(true));
-    EXPECT_EQ(r.steps, QStringList{QStringLiteral("end program")});
-}
-
-TEST(WorkWindowClose, AQuestionThatCannotBeAskedKeepsTheWindow)
-{
-    class BrokenDialogs final : public Dialogs {
-    public:
-        Answer show(const Message&) override { throw std::runtime_error("no message box"); }
-    } broken;
-    QStringList steps;
-    const auto record = [&](const char* step) { return [&steps, step] { steps << QString::fromLatin1(step); }; };
-    EXPECT_TRUE(HandleCloseRequest(true, broken, record("remove icon"), record("end program")));
-    EXPECT_TRUE(HandleCloseRequest(false, broken, record("remove icon"), record("end program")));
-    EXPECT_TRUE(steps.isEmpty());
+        EXPECT_EQ(HandleCloseRequest(c.startBtnEnabled, dialogs, removeTrayIcon, endProgram), c.cancelled);
+        ASSERT_EQ(dialogs.shown.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(dialogs.shown[0].text, c.shown->text);
+            EXPECT_EQ(dialogs.shown[0].buttons, c.shown->buttons);
+            EXPECT_EQ(dialogs.shown[0].title, c.shown->title);
+        }
+        EXPECT_EQ(steps, c.steps);
+    }
 }
 
 } // namespace

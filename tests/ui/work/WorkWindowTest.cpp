@@ -349,15 +349,14 @@ TEST_F(WorkWindowTest, StartRunsTheWorkCycleToTheSuccessText)
     }
 }
 
-// The work poll held by the service for a few seconds: the window goes on
+// The work poll held by the service: the window goes on
 // painting, but the progress ticker stands still and a click on Stop is
 // handled only once the reply is there, by the work tick's own event pump.
 TEST_F(WorkWindowTest, DuringASlowWorkPollAClickOnStopWaitsForTheReply)
 {
     showWindow();
-    devserver::Scripted slowPoll = devserver::Scripted::text("0|1");
-    slowPoll.delay = std::chrono::milliseconds(3000);
-    server.scriptNext(devserver::Endpoint::WorkPoll, slowPoll);
+    // Held by the service until the test has looked.
+    server.scriptNext(devserver::Endpoint::WorkPoll, devserver::Scripted::held("0|1"));
     int stops = 0;
     bool stopRanDuringTheWait = false;
     QObject::connect(stopBtn(), &QPushButton::clicked, [&] {
@@ -380,10 +379,12 @@ TEST_F(WorkWindowTest, DuringASlowWorkPollAClickOnStopWaitsForTheReply)
         seen.progressAtClick = progressBar()->value();
         QTest::mouseClick(stopBtn(), Qt::LeftButton);
         seen.clicked = true;
-        QTimer::singleShot(1500, [&] {
+        // Several 100 ms progress ticks fall due meanwhile.
+        QTimer::singleShot(500, [&] {
             seen.progressLater = progressBar()->value();
             seen.stopsLater = stops;
             seen.waitingLater = platform::FetchWait::active();
+            server.release();
         });
     });
     watch.start(50);

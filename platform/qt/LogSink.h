@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Where the log goes: every message of the process (the program's categories
+// of platform/Log.h, and Qt's own warnings), masked by MaskCredentials, one
+// line each with its time, level and category.
+namespace torvane::platform::log {
+
+// The windowed program's log file: $XDG_STATE_HOME/Torvane/torvane.log, or
+// ~/.local/state/Torvane/torvane.log when XDG_STATE_HOME is not set.
+QString LogFilePath();
+
+// The log file is kept below this size; the previous one is kept beside it
+// as torvane.log.1, so the log takes at most twice this on disk.
+inline constexpr qint64 MaxLogFileBytes = 256 * 1024;
+
+// Sends every message to standard error (the journal, for the daily run) and,
+// when filePath is not empty, appends it to that file as well, making its
+// folder (mode 0700) when missing. When the file would grow past maxBytes it
+// becomes filePath + ".1" (replacing the older one) and a new file starts.
+// A file that cannot be written is skipped; standard error still gets the
+// line. Call once, early in main(); it stays for the rest of the process.
+void InstallLogSink(const QString& filePath = {}, qint64 maxBytes = MaxLogFileBytes);
+
+} // namespace torvane::platform::log
