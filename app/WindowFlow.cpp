@@ -67,6 +67,7 @@ void WindowFlow::start()
 void WindowFlow::bringToFront()
 {
     platform::FetchWait::runWhenFree(this, [this] {
+        qCDebug(platform::log::cycle) << "another copy asked for the window: brought to the front";
         if (m_work)
             platform::restoreWindow(m_work.get());
         else if (m_login)

@@ -4,6 +4,10 @@
 
 namespace torvane::platform {
 
+// Readies the session bus's types on the calling thread; call before the
+// first use of the bus (the notifier and the tray check do).
+void PrepareDBusTypes();
+
 // The desktop's notification service (org.freedesktop.Notifications) on the
 // session bus, as every desktop has it; the program's icon and name go with
 // each message.

@@ -1,5 +1,7 @@
 #include "platform/dbus/TrayHost.h"
 
+#include "platform/dbus/DBusNotifier.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -28,6 +30,7 @@ bool StatusNotifierHostPresent(const QDBusConnection& bus)
 
 bool StatusNotifierHostPresent()
 {
+    PrepareDBusTypes();
     return StatusNotifierHostPresent(QDBusConnection::sessionBus());
 }
 

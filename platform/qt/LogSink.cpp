@@ -57,8 +57,21 @@ bool openFor(Sink& s, qint64 bytes)
     return s.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
 }
 
+// Toolkit warnings a user would take for an error but that say nothing
+// anyone can act on. Qt WebEngine 6.4 registers value types for QML that QML
+// cannot hold ("QWebEngineCertificateError is neither a QObject, nor default-
+// and copy-constructible. ..."), three lines at every sign-in.
+bool isToolkitNoise(const QMessageLogContext& context, const QString& message)
+{
+    const bool fromQt = !context.category || qstrcmp(context.category, "default") == 0;
+    return fromQt && message.startsWith(QLatin1String("QWebEngine"))
+        && message.contains(QLatin1String(" is neither a QObject, nor default- and copy-constructible."));
+}
+
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (isToolkitNoise(context, message))
+        return;
     const QByteArray line =
         QStringLiteral("%1 %2 %3: %4\n")
             .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QLatin1String(levelName(type)),

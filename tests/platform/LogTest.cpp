@@ -85,6 +85,26 @@ TEST_F(LogFileTest, WarningsAreWrittenByCategoryDebugLinesWhenSwitchedOnAndNoPas
               QFile::Permissions());
 }
 
+// The toolkit's noise at every sign-in goes nowhere; a warning like it that
+// is not that noise stays.
+TEST_F(LogFileTest, KnownToolkitNoiseIsLeftOutAndNothingElse)
+{
+    log::InstallLogSink(path());
+    for (const char* type : {"QWebEngineCertificateError", "QWebEngineNavigationRequest", "QWebEngineLoadingInfo"})
+        qWarning().noquote() << type
+                             << "is neither a QObject, nor default- and copy-constructible. You should not use it as "
+                                "a QML type.";
+    qWarning().noquote() << "MyType is neither a QObject, nor default- and copy-constructible. You should not use it "
+                            "as a QML type.";
+    qCWarning(log::browser).noquote() << "QWebEngineView could not load the page";
+
+    const QString written = readFile(path());
+    EXPECT_FALSE(written.contains(QStringLiteral("QWebEngineCertificateError"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("MyType is neither"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("QWebEngineView could not load the page"))) << written.toStdString();
+    EXPECT_EQ(written.count(u'\n'), 2) << written.toStdString();
+}
+
 TEST_F(LogFileTest, TheFileIsKeptBelowItsLimitWithOneOlderFile)
 {
     constexpr qint64 limit = 4000;
