@@ -51,6 +51,16 @@ class FakeWatcher final : public QObject {
 
 public:
     bool isHostRegistered() const { return m_hostRegistered; }
+    // The panel that hosts the notification area goes (restarts, or its
+    // extension is switched off).
+    void dropHost(const QDBusConnection& bus)
+    {
+        m_hostRegistered = false;
+        bus.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                            QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                            QStringLiteral("StatusNotifierHostUnregistered")));
+    }
+
     int protocolVersion() const { return 0; }
     QStringList items() const
     {
@@ -65,16 +75,6 @@ public slots:
         m_items << service;
     }
     void RegisterStatusNotifierHost(const QString&) {}
-
-    // The panel that hosts the notification area goes (restarts, or its
-    // extension is switched off).
-    void dropHost(const QDBusConnection& bus)
-    {
-        m_hostRegistered = false;
-        bus.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
-                                            QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                            QStringLiteral("StatusNotifierHostUnregistered")));
-    }
 
 private:
     mutable QMutex m_mutex;
