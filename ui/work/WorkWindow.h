@@ -6,6 +6,7 @@
 #include "ui/work/PanelView.h"
 #include "ui/work/WorkPage.h"
 
+#include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -91,6 +92,9 @@ private:
     void hideIfMinimised();
     void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
     void tabClicked();
+    void stepTab(int step);
+    bool hasEmbeddedFocus() const;
+    void keepFocusShown();
 
     const service::Session& m_session;
     QString m_siteUrl;
@@ -99,6 +103,7 @@ private:
     std::function<void()> m_onTabClicked;
 
     QTabBar* m_tbsOptions = nullptr;
+    QPointer<QWidget> m_browserView;
     std::array<QWidget*, 4> m_picOptions{};
     QProgressBar* m_ProgressBar = nullptr;
     QLineEdit* m_PBar = nullptr;
