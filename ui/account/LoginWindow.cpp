@@ -183,13 +183,13 @@ void LoginWindow::openRegistration()
                 setAccountAndPassword(account, password);
             });
     registration.exec();
-    if (!registered)
-        return; // the focus goes back where it was, as the toolkit does
-    // Ready to sign in with what was filled in: this window active, the
-    // focus in the password box.
+    // This window is active again, with the focus where it was (on the
+    // link), or after a registration in the password box: ready to sign in
+    // with what was filled in.
     raise();
     activateWindow();
-    m_UpassInput->setFocus(Qt::OtherFocusReason);
+    if (registered)
+        m_UpassInput->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWindow::setOuterSize(QSize twips)

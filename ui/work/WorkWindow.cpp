@@ -195,7 +195,9 @@ void WorkWindow::createControls()
     for (int i = 0; i < int(m_picOptions.size()); ++i) {
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
-        page->setAutoFillBackground(true);
+        // No background of its own: the tab strip's frame shows through,
+        // edge to edge (a page of the window's colour left a lighter strip
+        // of the frame between the frame's edge and the page).
         place(page, i == 0 ? PageShownLeft : PageHiddenLeft, PageTop, PageWidth, 7620);
         page->setVisible(i == 0);
         m_picOptions[i] = page;
