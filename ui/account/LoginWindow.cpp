@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +69,47 @@ QPixmap BannerPicture(qreal devicePixelRatio)
     return picture;
 }
 
+// A check box that shows only its box, size × size pixels at its left,
+// centred in its height; with the focus, the style's focus frame around it.
+// (Its caption is for screen readers; a label beside it shows it.)
+class BoxOnlyCheckBox final : public QCheckBox {
+public:
+    BoxOnlyCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+
+    void setBoxSize(int size)
+    {
+        m_boxSize = size;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = boxRect();
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+        if (hasFocus()) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = rect().intersected(boxRect().adjusted(-1, -1, 1, 1));
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        }
+    }
+
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+
+private:
+    QRect boxRect() const
+    {
+        const int size = std::min({m_boxSize, width(), height()});
+        return QRect(0, (height() - size) / 2, size, size);
+    }
+
+    int m_boxSize = 13;
+};
+
 } // namespace
 
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
@@ -105,16 +149,16 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
 
     // Only the box shows; `Jizhu` beside it is its visible label. The
     // control reaches a little under the label (2820 + 180 > 2985), so the
-    // box is drawn only in the part left of the label, a pixel clear of it.
-    m_RemUser = new QCheckBox(QStringLiteral("记住用户"), this);
+    // box is drawn only in the part left of the label, clear of it.
+    auto* remUser = new BoxOnlyCheckBox(QStringLiteral("记住用户"), this);
+    m_RemUser = remUser;
     m_RemUser->setObjectName(QStringLiteral("RemUser"));
     place(m_RemUser, 2820, 2250, 180, 180);
     m_Jizhu = new platform::HyperLinkLabel(QStringLiteral("记住用户信息"), this);
     m_Jizhu->setObjectName(QStringLiteral("Jizhu"));
     place(m_Jizhu, 2985, 2220, 1200, 240);
-    const int box = std::min({m_RemUser->width(), m_RemUser->height(), m_Jizhu->x() - m_RemUser->x() - 1});
-    m_RemUser->setStyleSheet(
-        QStringLiteral("QCheckBox { spacing: 0px; } QCheckBox::indicator { width: %1px; height: %1px; }").arg(box));
+    // Its focus frame takes one pixel more on each side.
+    remUser->setBoxSize(m_Jizhu->x() - m_RemUser->x() - 2);
     m_Zhuce = new platform::HyperLinkLabel(QStringLiteral("注册新用户"), this);
     m_Zhuce->setObjectName(QStringLiteral("Zhuce"));
     place(m_Zhuce, 2985, 2415, 1020, 240);

@@ -79,6 +79,10 @@ protected:
             frame.shape = shape();
             QPainter painter(this);
             style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+            // Inside its edge the frame has the pages' colour: the pages lie
+            // a few pixels in from the edge, and the style's lighter fill
+            // would show there as a strip (widest at the left).
+            painter.fillRect(frame.rect.adjusted(2, 2, -2, -2), palette().window());
         }
         QTabBar::paintEvent(event);
     }
@@ -195,9 +199,7 @@ void WorkWindow::createControls()
     for (int i = 0; i < int(m_picOptions.size()); ++i) {
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
-        // No background of its own: the tab strip's frame shows through,
-        // edge to edge (a page of the window's colour left a lighter strip
-        // of the frame between the frame's edge and the page).
+        page->setAutoFillBackground(true);
         place(page, i == 0 ? PageShownLeft : PageHiddenLeft, PageTop, PageWidth, 7620);
         page->setVisible(i == 0);
         m_picOptions[i] = page;
@@ -245,6 +247,8 @@ void WorkWindow::createWorkPage(QWidget* page)
     m_PBar = new QLineEdit(QStringLiteral("准备工作"), page);
     m_PBar->setObjectName(QStringLiteral("PBar"));
     m_PBar->setReadOnly(true);
+    // Named for screen readers after what the first tab's tool tip calls it.
+    m_PBar->setAccessibleName(QStringLiteral("运行状况"));
     QPalette palette = m_PBar->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     m_PBar->setPalette(palette);

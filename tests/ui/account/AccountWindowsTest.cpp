@@ -352,6 +352,27 @@ TEST_F(AccountWindowsTest, EnterAnywhereInTheLoginWindowPressesDengluButEscDoesN
     }
 }
 
+TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
+{
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* remUser = Child<QCheckBox>(&window, "RemUser");
+    auto* jizhu = Child<QLabel>(&window, "Jizhu");
+    // The control keeps its designed place, reaching under the caption...
+    EXPECT_EQ(remUser->geometry(), Twips(&window, 2820, 2250, 180, 180));
+    ASSERT_GT(remUser->geometry().right(), jizhu->x() - 1);
+    // ...but draws nothing there, checked or not.
+    for (bool checked : {false, true}) {
+        remUser->setChecked(checked);
+        const QImage drawn = remUser->grab().toImage();
+        const QColor background = window.palette().color(QPalette::Window);
+        for (int x = jizhu->x() - remUser->x() - 1; x < drawn.width(); ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                EXPECT_EQ(drawn.pixelColor(x, y), background) << "x " << x << ", y " << y << ", checked " << checked;
+    }
+}
+
 TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 {
     LoginWindow window(catalogue, session, dialogs, clock, hooks());

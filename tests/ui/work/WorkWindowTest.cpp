@@ -334,6 +334,18 @@ TEST_F(WorkWindowTest, KeysReachOnlyTheShownPageAndSwitchTabs)
     EXPECT_EQ(focus, startBtn());
 }
 
+TEST_F(WorkWindowTest, TheFrameAroundThePageHasThePagesColour)
+{
+    showWindow();
+    const QImage drawn = window->grab().toImage();
+    const QRect page = child<QWidget>("picOptions0")->geometry();
+    const int y = page.center().y();
+    const QColor pageColour = drawn.pixelColor(page.left() + 2, y);
+    // Between the frame's edge (its 2-pixel line) and the page.
+    for (int x = tabs()->x() + 2; x < page.left(); ++x)
+        EXPECT_EQ(drawn.pixelColor(x, y), pageColour) << "a strip of another colour at x " << x;
+}
+
 TEST_F(WorkWindowTest, ScreenReadersGetTheWindowAndItsControls)
 {
     showWindow();
@@ -346,6 +358,7 @@ TEST_F(WorkWindowTest, ScreenReadersGetTheWindowAndItsControls)
         {"StartBtn", QAccessible::PushButton, "开 始"},
         {"StopBtn", QAccessible::PushButton, "暂 停"},
         {"HyperLink11", QAccessible::Link, "Torvane官方网站"},
+        {"PBar", QAccessible::EditableText, "运行状况"},
         {"tbsOptions", QAccessible::PageTabList, " 工作中心 "}, // the selected tab
     };
     for (const auto& row : rows) {
