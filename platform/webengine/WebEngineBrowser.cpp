@@ -146,8 +146,8 @@ WebEngineBrowser::WebEngineBrowser()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_host.get(), [this](QWindow* focus) {
         if (focus && focus == m_window)
             enterPendingEntry();
-        else
-            m_pendingEntry.reset(); // the focus went elsewhere first
+        else if (focus)
+            m_pendingEntry.reset(); // the focus went to another window first
     });
 }
 
