@@ -8,6 +8,11 @@ import QtWebEngine
 Item {
     id: root
 
+    // Screen readers get the page inside a pane that has its place on the
+    // screen: the engine's own node for the view reports none, and the Qt
+    // Quick window's reports its place within the work window only.
+    Accessible.role: Accessible.Pane
+
     // The focus comes in from the window around: to the page's first element
     // (forward, by Tab) or its last (backward, by Shift+Tab).
     function enter(forward) {

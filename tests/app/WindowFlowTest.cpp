@@ -226,7 +226,15 @@ TEST_F(WindowFlowTest, EveryWindowTellsAScreenReaderWhatItShows)
     auto* tabs = child<QTabBar>(work, "tbsOptions");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     ASSERT_TRUE(waitUntil([&] { return pageText(flow->browser()).contains(QStringLiteral("关键词管理")); }));
-    // The page's container has its place in the window (the nodes inside
-    // it are the Qt Quick window's and the browser engine's own).
+    // The page's container has its place in the window, and so has the pane
+    // that holds the engine's nodes of the page.
     expectNamedAndPlaced(work);
+    auto* view = child<QWidget>(work, "WebInternet");
+    const QRect onScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
+    QRect pane;
+    forEachShownNode(QAccessible::queryAccessibleInterface(view), [&](QAccessibleInterface* node, int) {
+        if (node->role() == QAccessible::Pane && pane.isNull())
+            pane = node->rect();
+    });
+    EXPECT_EQ(pane, onScreen);
 }
