@@ -7,10 +7,16 @@ namespace torvane::platform {
 // A clickable text: the button-text colour on the window's background, blue
 // (0, 0, 255) while the pointer is over it, never underlined; it sizes itself
 // to its caption. A click emits clicked(); the owner decides what it opens.
+// Tab reaches it (a click does not move the focus to it); with the focus it
+// shows the style's focus frame, and Enter or Space activates it like a click.
+// Screen readers see a link named by its caption (see Accessibility.h).
 class HyperLinkLabel final : public QLabel {
     Q_OBJECT
 public:
     explicit HyperLinkLabel(const QString& caption, QWidget* parent = nullptr);
+
+    // What a click does: emits clicked().
+    void activate();
 
 signals:
     void clicked();
@@ -19,6 +25,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setHovered(bool hovered);

@@ -1,49 +1,95 @@
 // The panel browser's page view, compiled into the browser library.
-// WebEngineBrowser drives it through `url` and run(), and hears back through
-// the `host` it puts into the context: the end of every load, and the values
-// of the scripts it ran.
+// WebEngineBrowser drives the view through `url` and run(), and hears back
+// through the `host` it puts into the context: the end of every load, the
+// values of the scripts it ran, and the keyboard focus leaving the page.
 import QtQuick
 import QtWebEngine
 
-WebEngineView {
-    id: view
+Item {
+    id: root
 
-    // Runs script in the given world and reports its value as ticket's.
-    function run(ticket, script, world) {
-        view.runJavaScript(script, world, function (value) { host.scriptDone(ticket, value) })
+    // Screen readers get the page inside a pane that has its place on the
+    // screen: the engine's own node for the view reports none, and the Qt
+    // Quick window's reports its place within the work window only.
+    Accessible.role: Accessible.Pane
+
+    // The focus comes in from the window around: to the page's first element
+    // (forward, by Tab) or its last (backward, by Shift+Tab).
+    function enter(forward) {
+        root.entering = true
+        parking.forceActiveFocus()
+        view.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        root.entering = false
+    }
+    property bool entering: false
+
+    // The focus goes on to the window's controls. Within this window it
+    // waits on an item Tab never reaches, so that it is not on its way out
+    // again when this window next has the focus.
+    function leave(forward) {
+        parking.forceActiveFocus()
+        host.focusLeaving(forward)
     }
 
-    // Does what the user chose from the context menu (a WebEngineView.WebAction).
-    function act(action) {
-        view.triggerWebAction(action)
+    Item { id: parking }
+
+    // Tab past the page's last element, or Shift+Tab before its first, lands
+    // on one of these two: the focus leaves for the window's controls.
+    Item {
+        id: before
+        activeFocusOnTab: true
+        onActiveFocusChanged: if (activeFocus && !root.entering) Qt.callLater(root.leave, false)
     }
 
-    profile: WebEngineProfile {
-        offTheRecord: true // cookies in memory, for as long as the browser lives
-        httpAcceptLanguage: "zh-CN,zh"
+    WebEngineView {
+        id: view
+        objectName: "view"
+        anchors.fill: parent
+        focus: true
+
+        // Runs script in the given world and reports its value as ticket's.
+        function run(ticket, script, world) {
+            view.runJavaScript(script, world, function (value) { host.scriptDone(ticket, value) })
+        }
+
+        // Does what the user chose from the context menu (a WebEngineView.WebAction).
+        function act(action) {
+            view.triggerWebAction(action)
+        }
+
+        profile: WebEngineProfile {
+            offTheRecord: true // cookies in memory, for as long as the browser lives
+            httpAcceptLanguage: "zh-CN,zh"
+        }
+
+        // A link to a scheme the engine does not handle itself is refused, never
+        // handed to the desktop's URL handlers.
+        settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
+
+        // Pages come over http or https; data addresses carry what the program
+        // shows itself. Anything else is refused before it goes anywhere.
+        onNavigationRequested: function (request) {
+            const scheme = request.url.toString().split(":")[0].toLowerCase()
+            if (scheme !== "http" && scheme !== "https" && scheme !== "data")
+                request.reject()
+        }
+
+        // Windows a page's script opens stay refused: newWindowRequested is not
+        // handled, so such a load fails.
+
+        onLoadingChanged: function (info) { host.loadReported(info.status) }
+
+        // The engine's own context menu needs Qt Quick Controls: the program
+        // shows one of its own.
+        onContextMenuRequested: function (request) {
+            request.accepted = true
+            host.contextMenuRequested(request.position, request.isContentEditable, request.editFlags)
+        }
     }
 
-    // A link to a scheme the engine does not handle itself is refused, never
-    // handed to the desktop's URL handlers.
-    settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
-
-    // Pages come over http or https; data addresses carry what the program
-    // shows itself. Anything else is refused before it goes anywhere.
-    onNavigationRequested: function (request) {
-        const scheme = request.url.toString().split(":")[0].toLowerCase()
-        if (scheme !== "http" && scheme !== "https" && scheme !== "data")
-            request.reject()
-    }
-
-    // Windows a page's script opens stay refused: newWindowRequested is not
-    // handled, so such a load fails.
-
-    onLoadingChanged: function (info) { host.loadReported(info.status) }
-
-    // The engine's own context menu needs Qt Quick Controls: the program
-    // shows one of its own.
-    onContextMenuRequested: function (request) {
-        request.accepted = true
-        host.contextMenuRequested(request.position, request.isContentEditable, request.editFlags)
+    Item {
+        id: after
+        activeFocusOnTab: true
+        onActiveFocusChanged: if (activeFocus && !root.entering) Qt.callLater(root.leave, true)
     }
 }

@@ -3,6 +3,9 @@
 #include "platform/Log.h"
 #include "platform/qt/Layout.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -69,6 +72,23 @@ public:
 
     Q_INVOKABLE void loadReported(int status) { m_browser.loadReported(status); }
 
+    Q_INVOKABLE void focusLeaving(bool forward) { m_browser.leavePage(forward); }
+
+    // The window container taking the focus by Tab or Shift+Tab: the page
+    // takes it, at its first or last element. (The container itself would
+    // pass the focus on instead when the page had it last.)
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                m_browser.enterPage(reason == Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
     Q_INVOKABLE void contextMenuRequested(QPoint position, bool editable, int editFlags)
     {
         m_browser.showContextMenu(position, editable, editFlags);
@@ -109,7 +129,9 @@ WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
     m_window->rootContext()->setContextProperty(QStringLiteral("host"), m_host.get());
     m_window->setSource(PageSource);
-    m_page = m_window->rootObject();
+    m_root = m_window->rootObject();
+    if (m_root)
+        m_page = m_root->findChild<QQuickItem*>(QStringLiteral("view"));
     if (!m_page) { // the engine's QML module is missing, say
         QStringList errors;
         for (const QQmlError& error : m_window->errors())
@@ -120,6 +142,15 @@ WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
 
     m_container = QWidget::createWindowContainer(m_window); // owns the window from now on
     layout::place(m_container, HiddenLeft, Top, Width, Height);
+    // Tab from the window's controls goes into the page, and on out of it.
+    m_container->setFocusPolicy(Qt::TabFocus);
+    m_container->installEventFilter(m_host.get());
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_host.get(), [this](QWindow* focus) {
+        if (focus && focus == m_window)
+            enterPendingEntry();
+        else if (focus)
+            m_pendingEntry.reset(); // the focus went to another window first
+    });
 }
 
 WebEngineBrowser::~WebEngineBrowser()
@@ -253,8 +284,53 @@ void WebEngineBrowser::readBodyText(std::function<void(std::optional<QString>)> 
 
 void WebEngineBrowser::moveTo(int leftTwips)
 {
-    if (m_container)
-        layout::moveTo(m_container, leftTwips, Top);
+    if (!m_container)
+        return;
+    layout::moveTo(m_container, leftTwips, Top);
+    // Out of sight it is hidden as well: no focus, no keys, nothing for a
+    // screen reader. The page goes on loading.
+    if (const QWidget* window = m_container->parentWidget())
+        m_container->setVisible(m_container->geometry().intersects(window->rect()));
+}
+
+void WebEngineBrowser::enterPage(bool forward)
+{
+    // The page's items take the focus only once its window has the focus.
+    m_pendingEntry = forward;
+    if (m_window && QGuiApplication::focusWindow() == m_window)
+        enterPendingEntry();
+    else if (m_window)
+        m_window->requestActivate();
+}
+
+void WebEngineBrowser::enterPendingEntry()
+{
+    if (!m_pendingEntry || !m_root)
+        return;
+    const bool forward = *m_pendingEntry;
+    m_pendingEntry.reset();
+    QMetaObject::invokeMethod(m_root, "enter", Q_ARG(QVariant, forward));
+}
+
+void WebEngineBrowser::leavePage(bool forward)
+{
+    if (!m_container || !m_container->parentWidget())
+        return;
+    // The next (or previous) control of the window that Tab would reach.
+    QWidget* window = m_container->window();
+    QWidget* target = nullptr;
+    for (QWidget* w = m_container;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == m_container)
+            break;
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled()) {
+            target = w;
+            break;
+        }
+    }
+    window->activateWindow();
+    if (target)
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void WebEngineBrowser::evaluateInPage(const QString& script, std::function<void(const QVariant&)> done)

@@ -28,6 +28,11 @@ namespace torvane::platform {
 // never handed to the desktop, and windows a page script opens are refused.
 // Its context menu offers going back and forward, reloading, and editing.
 //
+// The keyboard: Tab from the window's controls enters the page at its first
+// element (Shift+Tab at its last); Tab past the page's last element (Shift+Tab
+// before its first) leaves it for the window's next (previous) control. Out
+// of sight (moved outside its window) the view is hidden, so it takes no focus.
+//
 // A navigation that ends without a new page (a download, an answer with no
 // content, a stopped load) leaves the shown page as it was; until the next
 // navigate() the page counts as having no body. So does a document that is
@@ -73,6 +78,9 @@ private:
 
     void runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done);
     void loadReported(int status);
+    void enterPage(bool forward);
+    void enterPendingEntry();
+    void leavePage(bool forward);
     void showContextMenu(QPoint position, bool editable, int editFlags);
 
     // Declared first, so that it outlives the page that calls it.
@@ -80,12 +88,16 @@ private:
     RunWhenFree m_runWhenFree;
     QPointer<QWidget> m_container;
     QPointer<QQuickView> m_window;
-    QPointer<QQuickItem> m_page;
+    QPointer<QQuickItem> m_root; // the page view and the focus around it
+    QPointer<QQuickItem> m_page; // the page view
     // Shared with the callbacks the engine holds, which find it gone once this
     // object is destroyed.
     std::shared_ptr<Navigation> m_navigation;
     std::function<void()> m_onAnyLoadEnded;
     QString m_loadError;
+    // The focus came in by Tab (true) or Shift+Tab (false) and is to go to
+    // the page's first or last element once its window is active.
+    std::optional<bool> m_pendingEntry;
 };
 
 } // namespace torvane::platform

@@ -44,7 +44,78 @@ std::string endpointsSeen(const devserver::DevServer& server)
     return seen;
 }
 
+// The program's environment: its own runtime folder, the stand-in service.
+QProcessEnvironment programEnvironment(const devserver::DevServer& server, const QTemporaryDir& runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("TORVANE_SERVICE_ROOT"), QString::fromStdString(server.serviceRoot()));
+    env.insert(QStringLiteral("TORVANE_SEARCH_ROOT"), QString::fromStdString(server.searchRoot()));
+    env.insert(QStringLiteral("TORVANE_SITE_URL"), QString::fromStdString(server.siteUrl()));
+    return env;
+}
+
+// Waits until the stand-in service has had a request to endpoint (or the
+// program has ended, or 30 s have passed).
+bool requested(const devserver::DevServer& server, devserver::Endpoint endpoint, const QProcess& program,
+               int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (server.count(endpoint) == 0 && !deadline.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(50);
+    return server.count(endpoint) > 0;
+}
+
 } // namespace
+
+// By keyboard alone, as a user without a mouse: sign in, open a panel tab,
+// Tab and Space about the window; no work run starts on the hidden work page.
+// Back on the work page, Tab and Space start one.
+TEST(ProgramBrowserTest, KeysOnAPanelTabNeverStartAWorkRunOnTheHiddenPage)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "this test needs a display";
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start()) << "the stand-in service did not start";
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(server, runtime));
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(QStringLiteral(TORVANE_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const QString login = windowOf(program.processId(), LoginTitle);
+    ASSERT_FALSE(login.isEmpty()) << "no login window";
+    xdotool({"windowfocus", "--sync", login});
+    xdotool({"type", "--delay", "20", "demo01"});
+    xdotool({"key", "Tab"});
+    xdotool({"type", "--delay", "20", "demo01pass"});
+    xdotool({"key", "Return"});
+    const QString work = windowOf(program.processId(), WorkTitle);
+    ASSERT_FALSE(work.isEmpty()) << "no work window after signing in";
+    ASSERT_TRUE(requested(server, devserver::Endpoint::PanelLogin, program)) << endpointsSeen(server);
+    xdotool({"windowfocus", "--sync", work});
+
+    // 关键词管理 by Ctrl+PgDn; then Tab and Space round the window and into the page.
+    xdotool({"key", "--delay", "50", "ctrl+Next"});
+    ASSERT_TRUE(requested(server, devserver::Endpoint::KeywordPage, program)) << endpointsSeen(server);
+    xdotool({"key", "--delay", "100", "Tab", "space", "Tab", "space", "Tab", "space", "Tab", "space", "Tab", "space"});
+    // The next tab shows that the keys have all been taken.
+    xdotool({"key", "--delay", "50", "ctrl+Next"});
+    ASSERT_TRUE(requested(server, devserver::Endpoint::AccountPage, program)) << endpointsSeen(server);
+    // A run asks the service for work 6 s after its start.
+    EXPECT_FALSE(requested(server, devserver::Endpoint::WorkPoll, program, 8000))
+        << "a work run started on the hidden work page";
+    ASSERT_EQ(program.state(), QProcess::Running);
+
+    // Back on 工作中心 (Ctrl+PgUp twice), Tab from the tab strip to 开 始, Space: a run.
+    xdotool({"key", "--delay", "100", "ctrl+Prior", "ctrl+Prior", "Tab", "space"});
+    EXPECT_TRUE(requested(server, devserver::Endpoint::WorkPoll, program))
+        << "Tab and Space on the work page started no run";
+    endProgram(program);
+}
 
 TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
 {

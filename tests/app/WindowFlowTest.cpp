@@ -2,8 +2,10 @@
 // register, sign in, see the work window with the panel signed in, run work,
 // quit.
 #include "tests/app/WindowFlowFixture.h"
+#include "tests/support/AccessibleTree.h"
 #include "ui/work/WorkWindow.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -151,4 +154,87 @@ TEST_F(WindowFlowTest, WithoutItsBrowserLibraryTheProgramSaysSoAndWorkGoesOn)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_EQ(m_server.count(Endpoint::PanelLogin), 0u);
     EXPECT_EQ(m_programEnds, 0);
+}
+
+namespace {
+
+// Prints the tree when TORVANE_PRINT_ACCESSIBLE is set (to read what a
+// screen reader is told), and checks that every control of the window's own
+// that a user can reach has a name, and every shown one a place on the screen
+// inside the window.
+void expectNamedAndPlaced(QWidget* window)
+{
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(root, nullptr);
+    if (qEnvironmentVariableIsSet("TORVANE_PRINT_ACCESSIBLE"))
+        std::cout << describeTree(root).join(u'\n').toStdString() << "\n\n";
+    const QRect area = root->rect();
+    forEachShownNode(root, [&](QAccessibleInterface* node, int) {
+        // The widgets' nodes (the panel page's come from the browser engine).
+        if (!qobject_cast<QWidget*>(node->object()))
+            return;
+        const QString what = roleName(node->role()) + QStringLiteral(" \"") + node->text(QAccessible::Name) + u'"';
+        const QAccessible::Role role = node->role();
+        if (role == QAccessible::EditableText || role == QAccessible::PushButton || role == QAccessible::CheckBox
+            || role == QAccessible::Link || role == QAccessible::PageTab) {
+            EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty()) << "no name: " << what.toStdString();
+        }
+        const QRect r = node->rect();
+        EXPECT_FALSE(r.isEmpty()) << "no place: " << what.toStdString();
+        EXPECT_TRUE(area.intersects(r)) << "placed outside its window: " << what.toStdString();
+    });
+}
+
+} // namespace
+
+// What a screen reader finds in each window: the login window, the
+// registration window over it, and the work window showing a panel page.
+TEST_F(WindowFlowTest, EveryWindowTellsAScreenReaderWhatItShows)
+{
+    // As when a screen reader runs (the browser engine builds the page's
+    // nodes only then).
+    QAccessible::setActive(true);
+    auto flow = startFlow();
+    QPointer<QWidget> login = flow->loginWindow();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+    expectNamedAndPlaced(login);
+
+    bool seen = false;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        QWidget* reg = QApplication::activeModalWidget();
+        if (!reg || seen || !reg->isVisible())
+            return;
+        seen = true;
+        expectNamedAndPlaced(reg);
+        reg->close();
+    });
+    reader.start(50);
+    QTest::mouseClick(child<QWidget>(login, "Zhuce"), Qt::LeftButton);
+    reader.stop();
+    ASSERT_TRUE(seen) << "the registration window did not open";
+
+    child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral("demo01"));
+    child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("demo01pass"));
+    QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); }));
+    QWidget* work = flow->workWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(work));
+    expectNamedAndPlaced(work);
+
+    auto* tabs = child<QTabBar>(work, "tbsOptions");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_TRUE(waitUntil([&] { return pageText(flow->browser()).contains(QStringLiteral("关键词管理")); }));
+    // The page's container has its place in the window, and so has the pane
+    // that holds the engine's nodes of the page.
+    expectNamedAndPlaced(work);
+    auto* view = child<QWidget>(work, "WebInternet");
+    const QRect onScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
+    QRect pane;
+    forEachShownNode(QAccessible::queryAccessibleInterface(view), [&](QAccessibleInterface* node, int) {
+        if (node->role() == QAccessible::Pane && pane.isNull())
+            pane = node->rect();
+    });
+    EXPECT_EQ(pane, onScreen);
 }

@@ -1,6 +1,7 @@
 #include "ui/account/LoginWindow.h"
 
 #include "platform/curl/CurlFetch.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "service/FetchTimeouts.h"
@@ -9,13 +10,18 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
+#include <algorithm>
 #include <chrono>
 
 namespace torvane::ui::account {
@@ -63,6 +69,47 @@ QPixmap BannerPicture(qreal devicePixelRatio)
     return picture;
 }
 
+// A check box that shows only its box, size × size pixels at its left,
+// centred in its height; with the focus, the style's focus frame around it.
+// (Its caption is for screen readers; a label beside it shows it.)
+class BoxOnlyCheckBox final : public QCheckBox {
+public:
+    BoxOnlyCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+
+    void setBoxSize(int size)
+    {
+        m_boxSize = size;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = boxRect();
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+        if (hasFocus()) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = rect().intersected(boxRect().adjusted(-1, -1, 1, 1));
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        }
+    }
+
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+
+private:
+    QRect boxRect() const
+    {
+        const int size = std::min({m_boxSize, width(), height()});
+        return QRect(0, (height() - size) / 2, size, size);
+    }
+
+    int m_boxSize = 13;
+};
+
 } // namespace
 
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
@@ -71,6 +118,7 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
       m_UserInet(std::make_unique<platform::CurlFetch>(service::UserInetTimeout)),
       m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
+    platform::accessibility::installInterfaces();
     setObjectName(QStringLiteral("login"));
     setWindowTitle(QStringLiteral("搜索引擎逆向搜索利器"));
     setFont(platform::layout::simSun(9));
@@ -80,8 +128,8 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     banner->setPixmap(BannerPicture(devicePixelRatioF()));
     banner->setGeometry(0, 0, BannerWidth, BannerHeight);
 
-    addLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200);
-    addLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680);
+    QLabel* yhm = addLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200);
+    QLabel* mima = addLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680);
 
     // Created in tab order: the account box first, then the password box.
     m_UnameInput = AddBox(this, QStringLiteral("UnameInput"), 1800, 1170, 1875, 300);
@@ -89,23 +137,28 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     m_UpassInput = AddBox(this, QStringLiteral("UpassInput"), 1800, 1560, 1875, 300);
     m_UpassInput->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UpassInput);
+    platform::accessibility::labelBy(yhm, m_UnameInput);
+    platform::accessibility::labelBy(mima, m_UpassInput);
 
     m_Denglu = new QPushButton(QStringLiteral("登 陆"), this);
     m_Denglu->setObjectName(QStringLiteral("Denglu"));
+    // The window's default button: Enter anywhere in the window presses it
+    // (keyPressEvent), and the style draws it as the default.
+    m_Denglu->setDefault(true);
     place(m_Denglu, 1080, 2160, 1575, 375);
 
-    // Only the box shows, drawn to the size of the control; `Jizhu` beside it
-    // is its visible label.
-    m_RemUser = new QCheckBox(QStringLiteral("记住用户"), this);
+    // Only the box shows; `Jizhu` beside it is its visible label. The
+    // control reaches a little under the label (2820 + 180 > 2985), so the
+    // box is drawn only in the part left of the label, clear of it.
+    auto* remUser = new BoxOnlyCheckBox(QStringLiteral("记住用户"), this);
+    m_RemUser = remUser;
     m_RemUser->setObjectName(QStringLiteral("RemUser"));
     place(m_RemUser, 2820, 2250, 180, 180);
-    m_RemUser->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %2px; }")
-                                 .arg(m_RemUser->width())
-                                 .arg(m_RemUser->height()));
-
     m_Jizhu = new platform::HyperLinkLabel(QStringLiteral("记住用户信息"), this);
     m_Jizhu->setObjectName(QStringLiteral("Jizhu"));
     place(m_Jizhu, 2985, 2220, 1200, 240);
+    // Its focus frame takes one pixel more on each side.
+    remUser->setBoxSize(m_Jizhu->x() - m_RemUser->x() - 2);
     m_Zhuce = new platform::HyperLinkLabel(QStringLiteral("注册新用户"), this);
     m_Zhuce->setObjectName(QStringLiteral("Zhuce"));
     place(m_Zhuce, 2985, 2415, 1020, 240);
@@ -129,10 +182,10 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     setTabOrder(m_UnameInput, m_UpassInput);
     setTabOrder(m_UpassInput, m_Denglu);
     setTabOrder(m_Denglu, m_RemUser);
+    setTabOrder(m_RemUser, m_Jizhu);
+    setTabOrder(m_Jizhu, m_Zhuce);
 
     connect(m_Denglu, &QPushButton::clicked, this, [this] { m_attempt.dengluClicked(); });
-    // Enter in the password box presses the login button (nothing while it is disabled).
-    connect(m_UpassInput, &QLineEdit::returnPressed, m_Denglu, &QPushButton::click);
     connect(m_Jizhu, &platform::HyperLinkLabel::clicked, this, [this] { m_attempt.jizhuClicked(); });
     connect(m_Zhuce, &platform::HyperLinkLabel::clicked, this, &LoginWindow::openRegistration);
 
@@ -147,11 +200,40 @@ void LoginWindow::setAccountAndPassword(const QString& account, const QString& p
     m_UpassInput->setText(password);
 }
 
+void LoginWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no control took (a box, the check box, the login button
+    // itself) is a click on the default button, which does nothing while it
+    // is disabled; a click while an attempt runs is ignored by the attempt.
+    // Esc is left alone: closing this window would end the program.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            m_Denglu->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void LoginWindow::openRegistration()
 {
+    bool registered = false;
     RegistrationWindow registration(m_catalogue, m_dialogs, m_clock, this);
-    connect(&registration, &RegistrationWindow::registered, this, &LoginWindow::setAccountAndPassword);
+    connect(&registration, &RegistrationWindow::registered, this,
+            [this, &registered](const QString& account, const QString& password) {
+                registered = true;
+                setAccountAndPassword(account, password);
+            });
     registration.exec();
+    // This window is active again, with the focus where it was (on the
+    // link), or after a registration in the password box: ready to sign in
+    // with what was filled in.
+    raise();
+    activateWindow();
+    if (registered)
+        m_UpassInput->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWindow::setOuterSize(QSize twips)

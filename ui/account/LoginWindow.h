@@ -27,7 +27,9 @@ namespace torvane::ui::account {
 // constructed (size and centre, the design text's timer, the remembered
 // account); the caller shows it. hooks.onSignedIn runs after a successful
 // login. `Zhuce` opens the registration window modally over it, with dialogs
-// for its messages and clock to seed its confirmation code.
+// for its messages and clock to seed its confirmation code. `Denglu` is the
+// window's default button: Enter anywhere in the window presses it. The two
+// links take the focus by Tab and open by Enter or Space.
 class LoginWindow final : public QWidget, private LoginView {
     Q_OBJECT
 public:
@@ -37,6 +39,9 @@ public:
 
     // Puts a newly registered account and password into the two boxes.
     void setAccountAndPassword(const QString& account, const QString& password);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setOuterSize(QSize twips) override;

@@ -1,6 +1,7 @@
 #include "ui/account/RegistrationWindow.h"
 
 #include "platform/curl/CurlFetch.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/account/TextBoxes.h"
@@ -19,9 +20,18 @@ namespace {
 using platform::layout::place;
 
 // One of the `ULab` labels (the index is part of its name), sized to its caption.
-void AddULab(QWidget* frame, int index, const QString& caption, int left, int top)
+QLabel* AddULab(QWidget* frame, int index, const QString& caption, int left, int top)
 {
-    platform::layout::addLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
+    return platform::layout::addLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
+}
+
+// box is named by its caption and described by the rule beside it (without
+// its leading "*"), as a screen reader reads them.
+void Describe(QLineEdit* box, QLabel* caption, QLabel* rule = nullptr)
+{
+    platform::accessibility::labelBy(caption, box);
+    if (rule)
+        box->setAccessibleDescription(rule->text().remove(u'*'));
 }
 
 } // namespace
@@ -48,42 +58,44 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     place(frame, 60, 360, 4575, 3375);
 
     // Created in tab order; the labels take no focus.
-    AddULab(frame, 0, QStringLiteral("用户名："), 250, 400);
+    QLabel* nameCaption = AddULab(frame, 0, QStringLiteral("用户名："), 250, 400);
     m_URegName = AddBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
     m_URegName->setMaxLength(12);
     m_URegName->setToolTip(QStringLiteral("6-12位数字字母组合"));
     SwitchInputMethodOff(m_URegName);
-    AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400);
+    Describe(m_URegName, nameCaption, AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400));
 
-    AddULab(frame, 1, QStringLiteral("密　码："), 250, 820);
+    QLabel* passCaption = AddULab(frame, 1, QStringLiteral("密　码："), 250, 820);
     m_URegPass = AddBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
     m_URegPass->setEchoMode(QLineEdit::Password);
     m_URegPass->setMaxLength(12);
     SwitchInputMethodOff(m_URegPass);
-    AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820);
+    Describe(m_URegPass, passCaption, AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820));
 
-    AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210);
+    QLabel* confirmCaption = AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210);
     m_UCfgPass = AddBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
     m_UCfgPass->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UCfgPass);
-    AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210);
+    Describe(m_UCfgPass, confirmCaption, AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210));
 
     m_WebDomain = AddBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
     m_WebDomain->setMaxLength(50);
     SwitchInputMethodOff(m_WebDomain);
     m_WebDomain->hide();
 
-    AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680);
+    QLabel* emailCaption = AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680);
     m_UEmail = AddBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
     m_UEmail->setMaxLength(50);
-    AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680);
+    Describe(m_UEmail, emailCaption, AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680));
 
-    AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120);
+    QLabel* qqCaption = AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120);
     m_UQQ = AddBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
+    Describe(m_UQQ, qqCaption);
 
-    AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530);
+    QLabel* codeCaption = AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530);
     m_CfgCode = AddBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
     SwitchInputMethodOff(m_CfgCode);
+    Describe(m_CfgCode, codeCaption);
 
     m_CfgCodeLab = new QLabel(frame);
     m_CfgCodeLab->setObjectName(QStringLiteral("CfgCodeLab"));
@@ -95,8 +107,9 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
 
     m_BtnReg = new QPushButton(QStringLiteral("开始注册"), frame);
     m_BtnReg->setObjectName(QStringLiteral("BtnReg"));
-    // No default button: Enter in a box does not register.
-    m_BtnReg->setAutoDefault(false);
+    // The default button: Enter in any box, or on the button, registers like
+    // a click (nothing while it is disabled).
+    m_BtnReg->setDefault(true);
     place(m_BtnReg, 1680, 2880, 1215, 375);
 
     setTabOrder(m_URegName, m_URegPass);
@@ -146,6 +159,8 @@ void RegistrationWindow::setDomainText(const QString& text)
 void RegistrationWindow::setCodeCaption(const QString& text)
 {
     m_CfgCodeLab->setText(text);
+    // Read out with the box it is to be typed into.
+    m_CfgCode->setAccessibleDescription(text);
 }
 
 void RegistrationWindow::focus(Box which)

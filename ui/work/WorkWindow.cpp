@@ -2,6 +2,8 @@
 
 #include "platform/Twips.h"
 #include "platform/curl/CurlFetch.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/FetchWait.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "platform/qt/QtEventPump.h"
@@ -12,14 +14,18 @@
 #include "ui/work/CloseRequest.h"
 #include "ui/work/WorkCycle.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 
@@ -36,6 +42,7 @@ constexpr QSize OuterSizeTwips(12750, 9000);
 constexpr int PageTop = 520;
 constexpr int PageShownLeft = 210;
 constexpr int PageHiddenLeft = -20000;
+constexpr int PageWidth = 12285;
 const QColor Grey(128, 128, 128);
 
 struct TabSpec {
@@ -70,6 +77,10 @@ protected:
             frame.shape = shape();
             QPainter painter(this);
             style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+            // Inside its edge the frame has the pages' colour: the pages lie
+            // a few pixels in from the edge, and the style's lighter fill
+            // would show there as a strip (widest at the left).
+            painter.fillRect(frame.rect.adjusted(2, 2, -2, -2), palette().window());
         }
         QTabBar::paintEvent(event);
     }
@@ -108,6 +119,7 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
       m_WorkInet(windowFetch(service::WorkInetTimeout)),
       m_events(std::make_unique<platform::QtEventPump>())
 {
+    platform::accessibility::installInterfaces();
     setObjectName(QStringLiteral("MyGongzuo"));
     setWindowTitle(platform::ApplicationTitle);
     setWindowIcon(artwork::programIcon());
@@ -153,13 +165,32 @@ void WorkWindow::createControls()
             m_tbsOptions->setCurrentIndex(index);
     });
     connect(m_tbsOptions, &QTabBar::currentChanged, this, [this] { tabClicked(); });
+    // The next and the previous tab, wherever the focus is in the window
+    // (in the panel page too), as in every tabbed program.
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } tabKeys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                   {Qt::CTRL | Qt::Key_PageDown, 1},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+                   {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto& k : tabKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(k.keys), this);
+        shortcut->setContext(Qt::ApplicationShortcut); // the panel page is a window of its own
+        connect(shortcut, &QShortcut::activated, this, [this, step = k.step] {
+            if (isActiveWindow() || hasEmbeddedFocus())
+                stepTab(step);
+        });
+    }
 
     // The work page, then pages 1 to 3 above it, out of sight.
     for (int i = 0; i < int(m_picOptions.size()); ++i) {
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
         page->setAutoFillBackground(true);
-        place(page, i == 0 ? PageShownLeft : PageHiddenLeft, PageTop, 12285, 7620);
+        place(page, i == 0 ? PageShownLeft : PageHiddenLeft, PageTop, PageWidth, 7620);
+        page->setVisible(i == 0);
         m_picOptions[i] = page;
     }
     createWorkPage(m_picOptions[0]);
@@ -200,6 +231,8 @@ void WorkWindow::createWorkPage(QWidget* page)
     m_PBar = new QLineEdit(QStringLiteral("准备工作"), page);
     m_PBar->setObjectName(QStringLiteral("PBar"));
     m_PBar->setReadOnly(true);
+    // Named for screen readers after what the first tab's tool tip calls it.
+    m_PBar->setAccessibleName(QStringLiteral("运行状况"));
     QPalette palette = m_PBar->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     m_PBar->setPalette(palette);
@@ -246,12 +279,16 @@ void WorkWindow::load()
 
 void WorkWindow::attachBrowser(QWidget* view)
 {
+    m_browserView = view;
     view->setParent(this);
     if (view->objectName().isEmpty())
         view->setObjectName(QStringLiteral("WebInternet"));
     place(view, 20000, 840, 12195, 7215);
     view->raise();
-    view->show();
+    // Out of sight until a panel tab moves it in (the browser shows itself
+    // only within the window). Tab goes from the tab strip into the page.
+    view->hide();
+    setTabOrder(m_tbsOptions, view);
 }
 
 void WorkWindow::setOnTabClicked(std::function<void()> onTabClicked)
@@ -261,8 +298,37 @@ void WorkWindow::setOnTabClicked(std::function<void()> onTabClicked)
 
 void WorkWindow::tabClicked()
 {
+    const bool focusInPanelPage = hasEmbeddedFocus();
     if (m_onTabClicked)
         m_onTabClicked();
+    if (focusInPanelPage)
+        keepFocusShown();
+}
+
+void WorkWindow::stepTab(int step)
+{
+    const int count = m_tbsOptions->count();
+    m_tbsOptions->setCurrentIndex((m_tbsOptions->currentIndex() + step + count) % count);
+}
+
+bool WorkWindow::hasEmbeddedFocus() const
+{
+    // The panel page is a window of its own inside this one.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const QWindow* own = windowHandle();
+    return focus && own && focus != own && own->isAncestorOf(focus);
+}
+
+void WorkWindow::keepFocusShown()
+{
+    // The panel page keeps the focus only while the browser lies within the
+    // window (a work page gives it up as it is hidden: placePage).
+    const bool browserShown = m_browserView && m_browserView->isVisible()
+                              && m_browserView->geometry().intersects(rect());
+    if (browserShown)
+        return;
+    activateWindow();
+    m_tbsOptions->setFocus(Qt::OtherFocusReason);
 }
 
 int WorkWindow::selectedTab() const
@@ -272,7 +338,15 @@ int WorkWindow::selectedTab() const
 
 void WorkWindow::placePage(int page, int leftTwips)
 {
-    moveTo(m_picOptions.at(page), leftTwips, PageTop);
+    QWidget* picture = m_picOptions.at(page);
+    moveTo(picture, leftTwips, PageTop);
+    // A page out of sight is hidden too: none of its controls takes the focus
+    // or a key, and screen readers pass it by. If it held the focus, the
+    // focus goes to the tab strip.
+    const bool shown = leftTwips + PageWidth > 0 && leftTwips < OuterSizeTwips.width();
+    if (!shown && picture->isAncestorOf(QApplication::focusWidget()))
+        m_tbsOptions->setFocus(Qt::OtherFocusReason);
+    picture->setVisible(shown);
 }
 
 void WorkWindow::enablePage(int page)

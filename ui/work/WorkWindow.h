@@ -7,6 +7,7 @@
 #include "ui/work/WorkPage.h"
 #include "ui/work/WorkTray.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -84,6 +85,9 @@ private:
     void createBottomBar();
     void load();
     void tabClicked();
+    void stepTab(int step);
+    bool hasEmbeddedFocus() const;
+    void keepFocusShown();
 
     const service::Session& m_session;
     QString m_siteUrl;
@@ -92,6 +96,7 @@ private:
     std::function<void()> m_onTabClicked;
 
     QTabBar* m_tbsOptions = nullptr;
+    QPointer<QWidget> m_browserView;
     std::array<QWidget*, 4> m_picOptions{};
     QProgressBar* m_ProgressBar = nullptr;
     QLineEdit* m_PBar = nullptr;

@@ -379,10 +379,12 @@ TEST_F(WebEngineBrowserTest, AsksTheServiceForChinesePages)
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
 
     ASSERT_EQ(server.count(Endpoint::AboutPage), 1u);
-    for (const devserver::LoggedRequest& request : server.requests())
-        if (request.endpoint == Endpoint::AboutPage)
+    for (const devserver::LoggedRequest& request : server.requests()) {
+        if (request.endpoint == Endpoint::AboutPage) {
             EXPECT_EQ(languages(request.acceptLanguage), (std::vector<std::string>{"zh-CN", "zh"}))
                 << request.acceptLanguage;
+        }
+    }
 }
 
 TEST_F(WebEngineBrowserTest, ALinkToAnotherSchemeIsRefusedAndHandedToNothing)

@@ -1,6 +1,7 @@
 #include "ui/account/LoginWindow.h"
 #include "ui/account/RegistrationWindow.h"
 
+#include "devserver/DevServer.h"
 #include "platform/Twips.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace torvane;
 using namespace torvane::testing;
@@ -46,6 +50,38 @@ QWidget* AfterTab(QWidget* widget)
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_Tab);
     return QApplication::focusWidget();
+}
+
+// Runs check on the modal window once it is open (a click or key opens it
+// and returns only when it has closed); false when none opened.
+bool WhileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || seen)
+            return;
+        seen = true;
+        check(modal);
+    });
+    poll.start(20);
+    open();
+    return seen;
+}
+
+// What a screen reader is told about a control: its role and its name.
+struct Accessible {
+    QAccessible::Role role;
+    QString name;
+};
+
+Accessible AccessibleOf(QWidget* widget)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface)
+        return {QAccessible::NoRole, QStringLiteral("(no interface)")};
+    return {iface->role(), iface->text(QAccessible::Name)};
 }
 
 bool InputMethodOff(QLineEdit* box)
@@ -178,6 +214,165 @@ TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
     EXPECT_EQ(stateLab->text(), QStringLiteral("获取版本信息错误,请重试！"));
 }
 
+TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
+{
+    LoginWindow login(catalogue, session, dialogs, clock, hooks());
+    RegistrationWindow registration(catalogue, dialogs, clock);
+    struct Row {
+        QWidget* window;
+        const char* control; // nullptr: the window itself
+        QAccessible::Role role;
+        QString name;
+    };
+    const Row rows[] = {
+        {&login, nullptr, QAccessible::Window, "搜索引擎逆向搜索利器"},
+        {&login, "UnameInput", QAccessible::EditableText, "用户名"},
+        {&login, "UpassInput", QAccessible::EditableText, "密码"},
+        {&login, "Denglu", QAccessible::PushButton, "登 陆"},
+        {&login, "RemUser", QAccessible::CheckBox, "记住用户"},
+        {&login, "Jizhu", QAccessible::Link, "记住用户信息"},
+        {&login, "Zhuce", QAccessible::Link, "注册新用户"},
+        {&registration, nullptr, QAccessible::Dialog, "Torvane"},
+        {&registration, "URegName", QAccessible::EditableText, "用户名"},
+        {&registration, "URegPass", QAccessible::EditableText, "密码"},
+        {&registration, "UCfgPass", QAccessible::EditableText, "确认密码"},
+        {&registration, "UEmail", QAccessible::EditableText, "电子邮件"},
+        {&registration, "UQQ", QAccessible::EditableText, "QQ"},
+        {&registration, "CfgCode", QAccessible::EditableText, "认证码"},
+        {&registration, "BtnReg", QAccessible::PushButton, "开始注册"},
+    };
+    for (const Row& row : rows) {
+        QWidget* widget = row.control ? Child<QWidget>(row.window, row.control) : row.window;
+        if (!widget)
+            continue;
+        const Accessible seen = AccessibleOf(widget);
+        const QString what = row.window->objectName() + u'.' + QString::fromLatin1(row.control ? row.control : "");
+        EXPECT_EQ(seen.role, row.role) << what.toStdString();
+        EXPECT_EQ(seen.name, row.name) << what.toStdString();
+    }
+
+    // The password boxes say so; the rule beside a box, and the code to type,
+    // are read with it.
+    for (QWidget* box : {Child<QWidget>(&login, "UpassInput"), Child<QWidget>(&registration, "URegPass"),
+                         Child<QWidget>(&registration, "UCfgPass")})
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(box)->state().passwordEdit) << box->objectName().toStdString();
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(Child<QWidget>(&login, "UnameInput"))->state().passwordEdit);
+    auto description = [&](const char* box) {
+        return QAccessible::queryAccessibleInterface(Child<QWidget>(&registration, box))->text(QAccessible::Description);
+    };
+    EXPECT_EQ(description("URegName"), QStringLiteral("6-12位数字字母组合"));
+    EXPECT_EQ(description("UEmail"), QStringLiteral("必填，密码找回时用"));
+    EXPECT_EQ(description("CfgCode"), Child<QLabel>(&registration, "CfgCodeLab")->text());
+
+    // A link is pressed like a button.
+    QAccessibleInterface* jizhu = QAccessible::queryAccessibleInterface(Child<QWidget>(&login, "Jizhu"));
+    ASSERT_TRUE(jizhu->actionInterface());
+    const bool wasChecked = Child<QCheckBox>(&login, "RemUser")->isChecked();
+    jizhu->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_NE(Child<QCheckBox>(&login, "RemUser")->isChecked(), wasChecked);
+}
+
+TEST_F(AccountWindowsTest, TabReachesEveryLoginControlAndTheLinksOpenByEnterOrSpace)
+{
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const char* order[] = {"UnameInput", "UpassInput", "Denglu", "RemUser", "Jizhu", "Zhuce", "UnameInput"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(AfterTab(Child<QWidget>(&window, order[i])), Child<QWidget>(&window, order[i + 1])) << order[i];
+
+    // With the focus, a link shows the style's focus frame.
+    auto* jizhu = Child<platform::HyperLinkLabel>(&window, "Jizhu");
+    auto* remUser = Child<QCheckBox>(&window, "RemUser");
+    const QImage unfocused = jizhu->grab().toImage();
+    jizhu->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(jizhu->grab().toImage(), unfocused) << "no focus frame on the focused link";
+
+    // Enter and Space activate a link as a click does (and Enter there is
+    // not a click on the default button).
+    EXPECT_TRUE(remUser->isChecked());
+    QTest::keyClick(jizhu, Qt::Key_Space);
+    EXPECT_FALSE(remUser->isChecked());
+    QTest::keyClick(jizhu, Qt::Key_Return);
+    EXPECT_TRUE(remUser->isChecked());
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+
+    // A mouse click still does not take the focus from where the user types.
+    auto* upass = Child<QLineEdit>(&window, "UpassInput");
+    upass->setFocus();
+    QTest::mouseClick(jizhu, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), upass);
+
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        auto* zhuce = Child<platform::HyperLinkLabel>(&window, "Zhuce");
+        zhuce->setFocus(Qt::TabFocusReason);
+        QString seenModal;
+        EXPECT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, key); },
+                               [&](QWidget* modal) {
+                                   seenModal = modal->objectName();
+                                   modal->close();
+                               }))
+            << "key " << key;
+        EXPECT_EQ(seenModal, "UregFrm");
+    }
+}
+
+TEST_F(AccountWindowsTest, EnterAnywhereInTheLoginWindowPressesDengluButEscDoesNothing)
+{
+    const struct {
+        const char* focus;
+        Qt::Key key;
+        bool attempt;
+    } rows[] = {
+        {"UnameInput", Qt::Key_Return, true}, {"UnameInput", Qt::Key_Enter, true},
+        {"UpassInput", Qt::Key_Return, true}, {"Denglu", Qt::Key_Return, true},
+        {"Denglu", Qt::Key_Enter, true},      {"RemUser", Qt::Key_Return, true},
+        {"UnameInput", Qt::Key_Escape, false}, {"Denglu", Qt::Key_Escape, false},
+    };
+    for (const auto& row : rows) {
+        log.clear();
+        LoginWindow window(catalogue, session, dialogs, clock, hooks());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* denglu = Child<QPushButton>(&window, "Denglu");
+        EXPECT_TRUE(denglu->isDefault());
+        QWidget* focus = Child<QWidget>(&window, row.focus);
+        focus->setFocus();
+        QTest::keyClick(focus, row.key);
+        const QString what = QStringLiteral("%1, key %2").arg(QLatin1String(row.focus)).arg(row.key);
+        // One attempt (the remembered account is saved once), against a
+        // service that cannot be reached.
+        EXPECT_EQ(log, row.attempt ? QStringList{"save saved_user saved_pw"} : QStringList{}) << what.toStdString();
+        EXPECT_EQ(Child<QLabel>(&window, "StateLab")->text(),
+                  row.attempt ? QStringLiteral("获取版本信息错误,请重试！") : QStringLiteral("软件加载完毕！"))
+            << what.toStdString();
+        EXPECT_TRUE(window.isVisible()) << what.toStdString();
+    }
+}
+
+TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
+{
+    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* remUser = Child<QCheckBox>(&window, "RemUser");
+    auto* jizhu = Child<QLabel>(&window, "Jizhu");
+    // The control keeps its designed place, reaching under the caption...
+    EXPECT_EQ(remUser->geometry(), Twips(&window, 2820, 2250, 180, 180));
+    ASSERT_GT(remUser->geometry().right(), jizhu->x() - 1);
+    // ...but draws nothing there, checked or not.
+    for (bool checked : {false, true}) {
+        remUser->setChecked(checked);
+        const QImage drawn = remUser->grab().toImage();
+        const QColor background = window.palette().color(QPalette::Window);
+        for (int x = jizhu->x() - remUser->x() - 1; x < drawn.width(); ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                EXPECT_EQ(drawn.pixelColor(x, y), background) << "x " << x << ", y " << y << ", checked " << checked;
+    }
+}
+
 TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 {
     LoginWindow window(catalogue, session, dialogs, clock, hooks());
@@ -292,6 +487,72 @@ TEST_F(AccountWindowsTest, RegistrationWindowTabOrderFollowsTheBoxes)
     const char* order[] = {"URegName", "URegPass", "UCfgPass", "UEmail", "UQQ", "CfgCode", "BtnReg"};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(AfterTab(Child<QWidget>(&window, order[i])), Child<QWidget>(&window, order[i + 1])) << order[i];
+}
+
+TEST_F(AccountWindowsTest, EnterInAnyRegistrationBoxOrOnTheButtonRegisters)
+{
+    for (const char* focus : {"URegName", "URegPass", "UCfgPass", "UEmail", "UQQ", "CfgCode", "BtnReg"}) {
+        dialogs.shown.clear();
+        RegistrationWindow window(catalogue, dialogs, clock);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* widget = Child<QWidget>(&window, focus);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Return);
+        // The checks ran: the empty account name fails the first one.
+        ASSERT_EQ(dialogs.shown.size(), 1u) << focus;
+        EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("帐号只能为6-12位数字字母组合。")) << focus;
+        EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(&window, "URegName")) << focus;
+    }
+}
+
+// The whole way by keyboard against the stand-in service: open the
+// registration window from the link, leave it with Esc, open it again,
+// register with Enter, and sign-in is one Enter away.
+TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInThePassword)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start()) << "the stand-in service could not bind a port on 127.0.0.1";
+    const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
+                                   QString::fromStdString(server.searchRoot()), clock);
+    stored = {};
+    LoginWindow window(local, session, dialogs, clock, hooks());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* zhuce = Child<platform::HyperLinkLabel>(&window, "Zhuce");
+    auto* upass = Child<QLineEdit>(&window, "UpassInput");
+
+    // Esc closes it; the focus is back on the link, in the active login window.
+    zhuce->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, Qt::Key_Space); },
+                           [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), zhuce);
+
+    ASSERT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, Qt::Key_Return); },
+                           [](QWidget* modal) {
+                               const struct {
+                                   const char* box;
+                                   QString text;
+                               } typed[] = {{"URegName", "keyboard1"},
+                                            {"URegPass", "secret99"},
+                                            {"UCfgPass", "secret99"},
+                                            {"UEmail", "kb@example.com"},
+                                            {"UQQ", "12345"},
+                                            {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
+                               for (const auto& t : typed)
+                                   QTest::keyClicks(Child<QLineEdit>(modal, t.box), t.text);
+                               QTest::keyClick(Child<QLineEdit>(modal, "CfgCode"), Qt::Key_Return);
+                           }));
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("注册成功！点击确定开始登陆！"));
+    EXPECT_TRUE(server.account("keyboard1").has_value());
+    EXPECT_EQ(Child<QLineEdit>(&window, "UnameInput")->text(), QStringLiteral("keyboard1"));
+    EXPECT_EQ(upass->text(), QStringLiteral("secret99"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), upass);
 }
 
 TEST_F(AccountWindowsTest, RegistrationWindowReportsAFailedCheckAndFocusesTheBox)

@@ -8,7 +8,9 @@
 #include "platform/qt/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
+#include "tests/support/FakeBrowser.h"
 #include "tests/support/FakeDialogs.h"
+#include "ui/work/PanelTabs.h"
 #include "ui/work/TrayEvent.h"
 #include "ui/work/WorkCycle.h"
 
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -265,9 +268,115 @@ TEST_F(WorkWindowTest, AttachedBrowserLiesOutOfSightAboveThePages)
     EXPECT_EQ(view->parentWidget(), window.get());
     EXPECT_EQ(view->objectName(), QStringLiteral("WebInternet"));
     EXPECT_EQ(view->geometry(), twipsRect(20000, 840, 12195, 7215));
-    // Shown at Left 210 it covers the work page.
+    EXPECT_FALSE(view->isVisible()) << "out of sight, yet it can take the focus";
+    // Shown at Left 210 (the browser shows itself there) it covers the work page.
     platform::layout::moveTo(view, 210, 840);
+    view->show();
     EXPECT_EQ(window->childAt(view->geometry().center()), view);
+}
+
+// Keys reach only what is shown: a page that a tab moved out of sight takes
+// neither the focus nor a key, and the focus it had goes to the tab strip.
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch tabs.
+TEST_F(WorkWindowTest, KeysReachOnlyTheShownPageAndSwitchTabs)
+{
+    torvane::testing::FakeBrowser browser;
+    ui::work::PanelTabs panelTabs(*window, browser, *catalogue, session);
+    window->setOnTabClicked([&] { panelTabs.tabClicked(); });
+    showWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* workPage = child<QWidget>("picOptions0");
+
+    startBtn()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(startBtn(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->selectedTab(), 2);
+    EXPECT_EQ(workPage->pos(), twipsPoint(-20000, 520)) << "the page keeps its place";
+    EXPECT_FALSE(workPage->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), tabs()) << "the focus stays on a hidden page";
+
+    // Tab and Space all round the window: nothing on the hidden page is reached.
+    for (int i = 0; i < 8; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_FALSE(workPage->isAncestorOf(focus)) << focus->objectName().toStdString();
+        // (Space on the tab strip does nothing; on the site link it would
+        // open the user's web browser.)
+        if (focus != tabs() && !qobject_cast<platform::HyperLinkLabel*>(focus))
+            QTest::keyClick(focus, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(startBtn()->isEnabled()) << "a work run started on the hidden page";
+    EXPECT_EQ(pbar()->text(), QStringLiteral("准备工作"));
+
+    // Keys that switch tabs, from wherever the focus is.
+    const struct {
+        QKeyCombination keys;
+        int tab;
+    } steps[] = {
+        {Qt::CTRL | Qt::Key_PageDown, 3}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 2}, {Qt::CTRL | Qt::Key_PageUp, 1},
+        {Qt::CTRL | Qt::Key_PageUp, 4},   {Qt::CTRL | Qt::Key_Tab, 1},
+    };
+    for (const auto& step : steps) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, step.keys.key(), step.keys.keyboardModifiers());
+        EXPECT_EQ(window->selectedTab(), step.tab) << QKeySequence(step.keys).toString().toStdString();
+    }
+    // Back on the work page its controls take the focus again.
+    EXPECT_TRUE(workPage->isVisible());
+    QWidget* focus = tabs();
+    focus->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 4 && focus != startBtn(); ++i) {
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+    }
+    EXPECT_EQ(focus, startBtn());
+}
+
+TEST_F(WorkWindowTest, TheFrameAroundThePageHasThePagesColour)
+{
+    showWindow();
+    const QImage drawn = window->grab().toImage();
+    const QRect page = child<QWidget>("picOptions0")->geometry();
+    const int y = page.center().y();
+    const QColor pageColour = drawn.pixelColor(page.left() + 2, y);
+    // Between the frame's edge (its 2-pixel line) and the page.
+    for (int x = tabs()->x() + 2; x < page.left(); ++x)
+        EXPECT_EQ(drawn.pixelColor(x, y), pageColour) << "a strip of another colour at x " << x;
+}
+
+TEST_F(WorkWindowTest, ScreenReadersGetTheWindowAndItsControls)
+{
+    showWindow();
+    const struct {
+        const char* control; // nullptr: the window
+        QAccessible::Role role;
+        QString name;
+    } rows[] = {
+        {nullptr, QAccessible::Window, "Torvane"},
+        {"StartBtn", QAccessible::PushButton, "开 始"},
+        {"StopBtn", QAccessible::PushButton, "暂 停"},
+        {"HyperLink11", QAccessible::Link, "Torvane官方网站"},
+        {"PBar", QAccessible::EditableText, "运行状况"},
+        {"tbsOptions", QAccessible::PageTabList, " 工作中心 "}, // the selected tab
+    };
+    for (const auto& row : rows) {
+        QWidget* widget = row.control ? child<QWidget>(row.control) : window.get();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(iface, nullptr) << row.control;
+        EXPECT_EQ(iface->role(), row.role) << (row.control ? row.control : "window");
+        EXPECT_EQ(iface->text(QAccessible::Name), row.name) << (row.control ? row.control : "window");
+    }
+    // The tabs are read by their captions, and a hidden page not at all.
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(tabs());
+    QStringList tabNames;
+    for (int i = 0; i < strip->childCount(); ++i)
+        if (strip->child(i)->role() == QAccessible::PageTab)
+            tabNames << strip->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(tabNames, (QStringList{" 工作中心 ", " 关键词管理 ", " 基本信息 ", " 关于我们 "}));
+    window->placePage(0, -20000);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(startBtn())->state().invisible);
 }
 
 TEST_F(WorkWindowTest, NotificationAreaIconCarriesTheProgramIconAndTip)
