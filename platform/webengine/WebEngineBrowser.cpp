@@ -140,6 +140,15 @@ void WebEngineBrowser::navigate(const QString& url)
 {
     if (!m_page)
         return;
+    // A page let go comes back in sight. The engine then loads a discarded
+    // page's last address again by itself: that load is stopped at once, so
+    // that its reports come before this navigation's and count for nothing.
+    const bool discarded = pageLife() == PageLife::Discarded;
+    setPageInSight(true);
+    if (discarded) {
+        m_page->setProperty("lifecycleState", 0);
+        QMetaObject::invokeMethod(m_page, "stop");
+    }
     Navigation& n = *m_navigation;
     const quint64 id = ++n.latest;
     n.due = true;
@@ -250,6 +259,64 @@ void WebEngineBrowser::moveTo(int leftTwips)
 {
     if (m_container)
         layout::moveTo(m_container, leftTwips, Top);
+}
+
+Browser::PageLife WebEngineBrowser::pageLife() const
+{
+    if (!m_page)
+        return PageLife::Active;
+    // The view's LifecycleState: Active 0, Frozen 1, Discarded 2.
+    switch (m_page->property("lifecycleState").toInt()) {
+    case 1: return PageLife::Frozen;
+    case 2: return PageLife::Discarded;
+    default: return PageLife::Active;
+    }
+}
+
+Browser::PageLife WebEngineBrowser::recommendedLife() const
+{
+    switch (m_page->property("recommendedState").toInt()) {
+    case 1: return PageLife::Frozen;
+    case 2: return PageLife::Discarded;
+    default: return PageLife::Active;
+    }
+}
+
+void WebEngineBrowser::setPageInSight(bool inSight)
+{
+    if (m_page->isVisible() != inSight)
+        m_page->setVisible(inSight);
+}
+
+Browser::PageLife WebEngineBrowser::setPageLife(PageLife life)
+{
+    if (!m_page)
+        return PageLife::Active;
+    const PageLife now = pageLife();
+    switch (life) {
+    case PageLife::Active:
+        setPageInSight(true); // the engine makes a page it shows active
+        m_page->setProperty("lifecycleState", 0);
+        break;
+    case PageLife::Frozen:
+        if (now != PageLife::Active)
+            return now;
+        setPageInSight(false);
+        if (recommendedLife() == PageLife::Active) {
+            setPageInSight(true); // still loading, playing sound, ...: it stays as it was
+            return now;
+        }
+        m_page->setProperty("lifecycleState", 1);
+        if (pageLife() != PageLife::Frozen)
+            setPageInSight(true);
+        break;
+    case PageLife::Discarded:
+        if (now != PageLife::Frozen || recommendedLife() != PageLife::Discarded)
+            return now; // not from Active; and what was typed into a form stays
+        m_page->setProperty("lifecycleState", 2);
+        break;
+    }
+    return pageLife();
 }
 
 void WebEngineBrowser::evaluateInPage(const QString& script, std::function<void(const QVariant&)> done)

@@ -37,6 +37,13 @@ namespace torvane::platform {
 // While a fetch waits (FetchWait), the page-finished report and body-text
 // answers are held until the wait is over.
 //
+// The page's lifecycle states are the engine's own (WebEngineView's
+// lifecycleState), and whether one is refused follows the state it
+// recommends: frozen only when it would not keep the page running, discarded
+// only when it would not keep the page in memory. To freeze a page the view
+// is hidden (its place in the window stays as it was), since the engine keeps
+// a page it shows active.
+//
 // Starts WebEngine: create it only with the window that shows it, once the
 // application object exists and the global OpenGL share context is set. As
 // root, WebEngine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 set beforehand.
@@ -59,6 +66,8 @@ public:
     void setBodyStyle(const QString& member, const QString& value) override;
     void readBodyText(std::function<void(std::optional<QString>)> done) override;
     void moveTo(int leftTwips) override;
+    PageLife pageLife() const override;
+    PageLife setPageLife(PageLife life) override;
 
     // For tests: runs script in the page's own world and hands its value to
     // done; reports the end of every load, whoever asked for it; the address
@@ -74,6 +83,8 @@ private:
     void runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done);
     void loadReported(int status);
     void showContextMenu(QPoint position, bool editable, int editFlags);
+    PageLife recommendedLife() const;
+    void setPageInSight(bool inSight);
 
     // Declared first, so that it outlives the page that calls it.
     std::unique_ptr<PageHost> m_host;

@@ -11,8 +11,14 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace torvane;
 using namespace torvane::testing;
@@ -29,6 +35,37 @@ QString pageText(platform::Browser* browser)
     while (!text->has_value() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return text->value_or(QString());
+}
+
+// The browser engine's page (renderer) processes among this process's descendants.
+int pageProcesses()
+{
+    QMap<qint64, qint64> parents;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields.at(1).toLongLong());
+    }
+    int pages = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 ancestor = it.value();
+        while (ancestor > 1 && ancestor != getpid())
+            ancestor = parents.value(ancestor, 0);
+        if (ancestor != getpid())
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("--type=renderer"))
+            ++pages;
+    }
+    return pages;
 }
 
 } // namespace
@@ -150,5 +187,57 @@ TEST_F(WindowFlowTest, WithoutItsBrowserLibraryTheProgramSaysSoAndWorkGoesOn)
     auto* tabs = child<QTabBar>(work, "tbsOptions");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_EQ(m_server.count(Endpoint::PanelLogin), 0u);
+    EXPECT_EQ(m_programEnds, 0);
+}
+
+TEST_F(WindowFlowTest, OutOfSightThePanelPageIsLetGoAndComesBackSignedIn)
+{
+    qputenv("TORVANE_PANEL_LET_GO_MS", "1000");
+    auto flow = startFlow();
+    qunsetenv("TORVANE_PANEL_LET_GO_MS");
+    QWidget* login = flow->loginWindow();
+    child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral("demo01"));
+    child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("demo01pass"));
+    QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); }));
+    QWidget* work = flow->workWindow();
+    platform::Browser* browser = flow->browser();
+    auto* tabs = child<QTabBar>(work, "tbsOptions");
+    const auto showsKeywordPage = [&] {
+        const QString text = pageText(browser);
+        return text.contains(QStringLiteral("关键词管理")) && text.contains(QStringLiteral("torvane"));
+    };
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_TRUE(waitUntil(showsKeywordPage)) << pageText(browser).toStdString();
+    ASSERT_GT(pageProcesses(), 0) << "no page process to begin with";
+
+    // Hidden in the notification area: the page goes, and its process with it.
+    work->hide();
+    EXPECT_TRUE(waitUntil([&] { return pageProcesses() == 0; })) << pageProcesses() << " page processes left";
+    EXPECT_EQ(browser->pageLife(), platform::Browser::PageLife::Discarded);
+
+    // Back in sight on the keyword tab, the page is opened afresh; the panel
+    // session ran out meanwhile, so the browser signs in again by itself.
+    m_server.expireSessions();
+    const std::size_t signIns = m_server.count(Endpoint::PanelLogin);
+    work->show();
+    EXPECT_TRUE(waitUntil([&] { return m_server.count(Endpoint::PanelLogin) == signIns + 1; }));
+    EXPECT_TRUE(waitUntil(showsKeywordPage)) << pageText(browser).toStdString();
+    EXPECT_EQ(browser->pageLife(), platform::Browser::PageLife::Active);
+    EXPECT_GT(pageProcesses(), 0);
+
+    // Minimised on the work page: let go again; back in sight it stays let
+    // go until a panel tab is chosen, which opens its page signed in.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    work->showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return pageProcesses() == 0; })) << pageProcesses() << " page processes left";
+    work->showNormal();
+    EXPECT_EQ(browser->pageLife(), platform::Browser::PageLife::Discarded);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_TRUE(waitUntil([&] {
+        const QString text = pageText(browser);
+        return text.contains(QStringLiteral("基本信息")) && text.contains(QStringLiteral("demo01"));
+    })) << pageText(browser).toStdString();
     EXPECT_EQ(m_programEnds, 0);
 }

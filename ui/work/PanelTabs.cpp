@@ -1,6 +1,7 @@
 #include "ui/work/PanelTabs.h"
 
 #include "service/Replies.h"
+#include "ui/work/PanelLog.h"
 
 namespace torvane::ui::work {
 
@@ -80,8 +81,10 @@ void PanelTabs::bodyTextRead(const std::optional<QString>& text)
     if (!text)
         return; // no body (a download, an image): left as it is
     const service::PanelMarker marker = service::ClassifyPanelPage(*text);
-    if (marker == service::PanelMarker::Ordinary)
+    if (marker == service::PanelMarker::Ordinary) {
+        qCInfo(lcPanel) << "panel page ready after" << m_markerPages << "marker pages";
         return;
+    }
     if (m_markerPages == MaxMarkerPages)
         return;
     ++m_markerPages;
