@@ -284,6 +284,10 @@ Browser::PageLife WebEngineBrowser::recommendedLife() const
 
 void WebEngineBrowser::setPageInSight(bool inSight)
 {
+    if (inSight && !m_page->parentItem() && m_window) { // back from being discarded
+        m_page->setParentItem(m_window->contentItem());
+        m_page->setSize(m_window->size());
+    }
     if (m_page->isVisible() != inSight)
         m_page->setVisible(inSight);
 }
@@ -313,6 +317,12 @@ Browser::PageLife WebEngineBrowser::setPageLife(PageLife life)
     case PageLife::Discarded:
         if (now != PageLife::Frozen || recommendedLife() != PageLife::Discarded)
             return now; // not from Active; and what was typed into a form stays
+        // The engine (6.4) unparents the item that showed the page while
+        // destroying it, and fails if that changes the item's window or
+        // visibility: the view leaves its window first, visible (out of a
+        // window nothing is seen), and comes back with the next page.
+        m_page->setParentItem(nullptr);
+        m_page->setVisible(true);
         m_page->setProperty("lifecycleState", 2);
         break;
     }

@@ -192,14 +192,15 @@ TEST_F(WindowFlowTest, WithoutItsBrowserLibraryTheProgramSaysSoAndWorkGoesOn)
 
 TEST_F(WindowFlowTest, OutOfSightThePanelPageIsLetGoAndComesBackSignedIn)
 {
-    qputenv("TORVANE_PANEL_LET_GO_MS", "1000");
+    qputenv("TORVANE_PANEL_LET_GO_MS", "1000"); // read on sign-in
     auto flow = startFlow();
-    qunsetenv("TORVANE_PANEL_LET_GO_MS");
     QWidget* login = flow->loginWindow();
     child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral("demo01"));
     child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("demo01pass"));
     QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); }));
+    const bool signedIn = waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); });
+    qunsetenv("TORVANE_PANEL_LET_GO_MS");
+    ASSERT_TRUE(signedIn);
     QWidget* work = flow->workWindow();
     platform::Browser* browser = flow->browser();
     auto* tabs = child<QTabBar>(work, "tbsOptions");
@@ -239,5 +240,9 @@ TEST_F(WindowFlowTest, OutOfSightThePanelPageIsLetGoAndComesBackSignedIn)
         const QString text = pageText(browser);
         return text.contains(QStringLiteral("基本信息")) && text.contains(QStringLiteral("demo01"));
     })) << pageText(browser).toStdString();
+
+    // The program ends while its page is let go.
+    work->hide();
+    EXPECT_TRUE(waitUntil([&] { return pageProcesses() == 0; })) << pageProcesses() << " page processes left";
     EXPECT_EQ(m_programEnds, 0);
 }
