@@ -22,6 +22,10 @@
 
 #include <map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace torvane::platform {
 
 namespace {
@@ -33,6 +37,7 @@ constexpr int Top = 840;
 constexpr int Width = 12195;
 constexpr int Height = 7215;
 constexpr int HiddenLeft = 20000;
+constexpr int ReleaseAfterDiscardMs = 2000;
 
 // The page body, when the document is text: an HTML page, or a plain-text
 // answer, which the browser shows as a body holding the text (whatever its
@@ -292,6 +297,20 @@ void WebEngineBrowser::setPageInSight(bool inSight)
         m_page->setVisible(inSight);
 }
 
+void WebEngineBrowser::releaseMemory()
+{
+    // What drew the page goes too; and once the engine has let go of the
+    // page's objects (it does so shortly after, in turns of its own), the
+    // heap hands the freed memory back to the system.
+    if (m_window)
+        m_window->releaseResources();
+    QTimer::singleShot(ReleaseAfterDiscardMs, m_host.get(), [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
+}
+
 Browser::PageLife WebEngineBrowser::setPageLife(PageLife life)
 {
     if (!m_page)
@@ -324,6 +343,8 @@ Browser::PageLife WebEngineBrowser::setPageLife(PageLife life)
         m_page->setParentItem(nullptr);
         m_page->setVisible(true);
         m_page->setProperty("lifecycleState", 2);
+        if (pageLife() == PageLife::Discarded)
+            releaseMemory();
         break;
     }
     return pageLife();

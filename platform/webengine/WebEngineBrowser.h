@@ -85,6 +85,7 @@ private:
     void showContextMenu(QPoint position, bool editable, int editFlags);
     PageLife recommendedLife() const;
     void setPageInSight(bool inSight);
+    void releaseMemory();
 
     // Declared first, so that it outlives the page that calls it.
     std::unique_ptr<PageHost> m_host;
