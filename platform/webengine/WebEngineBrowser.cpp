@@ -50,6 +50,23 @@ const QString TextDocumentBody = QStringLiteral(
 const QString BodyTextScript =
     QStringLiteral("(function () { var body = %1; return body ? body.innerText : null; })()").arg(TextDocumentBody);
 
+// Whether the user has changed a field of a form on the page: typed into a
+// text box, ticked a box, chosen an option.
+const QString TypedIntoScript = QStringLiteral(
+    "(function () {"
+    " var fields = document.querySelectorAll('input, textarea, select');"
+    " for (var i = 0; i < fields.length; ++i) {"
+    "  var f = fields[i];"
+    "  if (f.tagName === 'SELECT') {"
+    "   for (var j = 0; j < f.options.length; ++j)"
+    "    if (f.options[j].selected !== f.options[j].defaultSelected) return true;"
+    "  } else if (f.type === 'checkbox' || f.type === 'radio') {"
+    "   if (f.checked !== f.defaultChecked) return true;"
+    "  } else if (f.type !== 'hidden' && f.value !== f.defaultValue) return true;"
+    " }"
+    " return false;"
+    "})()");
+
 QString bodyStyleScript(const QString& member, const QString& value)
 {
     const QByteArray args = QJsonDocument(QJsonArray{member, value}).toJson(QJsonDocument::Compact);
@@ -329,12 +346,21 @@ Browser::PageLife WebEngineBrowser::setPageLife(PageLife life)
             setPageInSight(true); // still loading, playing sound, ...: it stays as it was
             return now;
         }
+        // Whether a form on it has been filled in is asked before the page
+        // stops running; until the answer is in, the page is not discarded.
+        m_typedInto.reset();
+        runScript(TypedIntoScript, QWebEngineScript::ApplicationWorld,
+                  [this, alive = std::weak_ptr<Navigation>(m_navigation),
+                   id = m_navigation->latest](const QVariant& typed) {
+                      if (const auto n = alive.lock(); n && n->latest == id)
+                          m_typedInto = typed.typeId() != QMetaType::Bool || typed.toBool();
+                  });
         m_page->setProperty("lifecycleState", 1);
         if (pageLife() != PageLife::Frozen)
             setPageInSight(true);
         break;
     case PageLife::Discarded:
-        if (now != PageLife::Frozen || recommendedLife() != PageLife::Discarded)
+        if (now != PageLife::Frozen || recommendedLife() != PageLife::Discarded || m_typedInto.value_or(true))
             return now; // not from Active; and what was typed into a form stays
         // The engine (6.4) unparents the item that showed the page while
         // destroying it, and fails if that changes the item's window or

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickItem;
 class QQuickView;
@@ -40,7 +41,9 @@ namespace torvane::platform {
 // The page's lifecycle states are the engine's own (WebEngineView's
 // lifecycleState), and whether one is refused follows the state it
 // recommends: frozen only when it would not keep the page running, discarded
-// only when it would not keep the page in memory. To freeze a page the view
+// only when it would not keep the page in memory, and never while a form on
+// the page holds what the user typed (which the engine does not see for
+// every way of typing, a paste for one). To freeze a page the view
 // is hidden (its place in the window stays as it was), since the engine keeps
 // a page it shows active.
 //
@@ -71,10 +74,12 @@ public:
 
     // For tests: runs script in the page's own world and hands its value to
     // done; reports the end of every load, whoever asked for it; the address
-    // of the page shown.
+    // of the page shown; what a frozen page said about its forms.
     void evaluateInPage(const QString& script, std::function<void(const QVariant&)> done);
     void setOnAnyLoadEnded(std::function<void()> onLoadEnded);
     QUrl url() const;
+    // Whether the page had a form filled in when it was last frozen, once it has answered.
+    std::optional<bool> typedIntoWhenFrozen() const { return m_typedInto; }
 
 private:
     struct Navigation;
@@ -96,6 +101,9 @@ private:
     // object is destroyed.
     std::shared_ptr<Navigation> m_navigation;
     std::function<void()> m_onAnyLoadEnded;
+    // Whether the page had a form filled in when it was frozen; unknown
+    // until the page has answered.
+    std::optional<bool> m_typedInto;
     QString m_loadError;
 };
 

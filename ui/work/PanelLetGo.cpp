@@ -49,6 +49,7 @@ void PanelLetGo::windowInSight(bool inSight)
         return;
     m_inSight = inSight;
     if (!inSight) {
+        m_timer.setInterval(m_letGoAfterMs);
         m_timer.setEnabled(true); // a fresh period
         return;
     }
@@ -76,6 +77,11 @@ void PanelLetGo::letGo()
     if (life == PageLife::Active) {
         life = m_browser.setPageLife(PageLife::Frozen);
         qCInfo(lcPanel) << "panel page out of sight: asked to freeze, now" << lifeName(life);
+        if (life == PageLife::Frozen) { // discarded a little later, once the engine has looked at it
+            m_timer.setInterval(discardAfterMs());
+            m_timer.setEnabled(true);
+        }
+        return;
     }
     if (life == PageLife::Frozen) {
         life = m_browser.setPageLife(PageLife::Discarded);

@@ -12,10 +12,11 @@ namespace torvane::ui::work {
 
 // Lets the panel browser's page go while nobody can see it: once the work
 // window has been out of sight (hidden in the notification area, or
-// minimised) for letGoAfterMs, the page is frozen and then discarded, so the
-// engine ends the renderer process that held it. A state the engine refuses
-// leaves the page as it was; the next time the window goes out of sight
-// tries again from there.
+// minimised) for letGoAfterMs, the page is frozen, and a tenth of that time
+// later discarded, so the engine ends the renderer process that held it. A
+// state the browser refuses leaves the page as it was (a page with typed
+// text stays frozen); the next time the window goes out of sight tries again
+// from there.
 //
 // The page comes back once a panel page can be seen again: when the window
 // is back in sight with a panel tab chosen, a discarded page is opened afresh
@@ -43,6 +44,8 @@ public:
     void windowInSight(bool inSight);
 
     int letGoAfterMs() const { return m_letGoAfterMs; }
+    // How long after freezing the page it is offered for discarding.
+    int discardAfterMs() const { return m_letGoAfterMs / 10 > 0 ? m_letGoAfterMs / 10 : 1; }
 
 private:
     void letGo();

@@ -82,6 +82,10 @@ TEST_F(PanelLetGoTest, AfterFiveMinutesOutOfSightThePageIsFrozenThenDiscarded)
     EXPECT_TRUE(browser.calls().isEmpty()) << browser.calls().join(u'\n').toStdString();
 
     clock.advance(1);
+    EXPECT_EQ(browser.calls(), QStringList{QStringLiteral("life frozen")});
+    clock.advance(letGo.discardAfterMs() - 1);
+    EXPECT_EQ(browser.calls(), QStringList{QStringLiteral("life frozen")});
+    clock.advance(1);
     EXPECT_EQ(browser.calls(), LetGo);
     EXPECT_EQ(browser.pageLife(), PageLife::Discarded);
 
@@ -112,28 +116,28 @@ TEST_F(PanelLetGoTest, HiddenAfterMinimisedIsOneSpellOutOfSight)
     showKeywordPage();
     outOfSightFor(LetGoMs - 1000);
     letGo.windowInSight(false); // minimised, then hidden in the notification area
-    clock.advance(1000);
+    clock.advance(1000 + letGo.discardAfterMs());
     EXPECT_EQ(browser.calls(), LetGo);
 }
 
 TEST_F(PanelLetGoTest, BackInSightOnAPanelTabThePageIsOpenedAfreshAndSignedIn)
 {
     showKeywordPage();
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     browser.clearCalls();
-    clock.advance(1000); // DayStamp 36301
+    clock.advance(1000); // DayStamp 36331: five minutes and 30 s out of sight, then one more second
 
     letGo.windowInSight(true);
     EXPECT_EQ(reopened, 1);
-    EXPECT_EQ(browser.calls(), (QStringList{QStringLiteral("navigate ") + KeywordPage + QStringLiteral("36301"),
+    EXPECT_EQ(browser.calls(), (QStringList{QStringLiteral("navigate ") + KeywordPage + QStringLiteral("36331"),
                                             QStringLiteral("move 210")}));
     EXPECT_EQ(browser.pageLife(), PageLife::Active);
 
     // The panel session ran out meanwhile: the page signs in again by itself.
     browser.loadPage(QStringLiteral("..."));
-    EXPECT_EQ(browser.urls().back(), LoginPage + QStringLiteral("36301"));
+    EXPECT_EQ(browser.urls().back(), LoginPage + QStringLiteral("36331"));
     browser.loadPage(QStringLiteral("......"));
-    EXPECT_EQ(browser.urls().back(), KeywordPage + QStringLiteral("36301"));
+    EXPECT_EQ(browser.urls().back(), KeywordPage + QStringLiteral("36331"));
     browser.loadPage(QStringLiteral("关键词管理\n帐号：demo01"));
     EXPECT_FALSE(browser.loading());
 }
@@ -143,7 +147,7 @@ TEST_F(PanelLetGoTest, BackInSightOnTheWorkPageThePageStaysLetGoUntilAPanelTabIs
     showKeywordPage();
     view.selected = 1;
     tabs.tabClicked();
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     browser.clearCalls();
 
     letGo.windowInSight(true);
@@ -160,7 +164,7 @@ TEST_F(PanelLetGoTest, BackInSightOnTheWorkPageThePageStaysLetGoUntilAPanelTabIs
     // And the next spell out of sight lets it go again.
     browser.loadPage(QStringLiteral("基本信息"));
     browser.clearCalls();
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     EXPECT_EQ(browser.calls(), LetGo);
 }
 
@@ -168,7 +172,7 @@ TEST_F(PanelLetGoTest, AFreezeTheEngineRefusesIsTriedAgainAtTheNextSpellOutOfSig
 {
     showKeywordPage();
     browser.refuse(PageLife::Frozen); // still loading, say
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     EXPECT_EQ(browser.calls(), QStringList{QStringLiteral("life frozen")});
     EXPECT_EQ(browser.pageLife(), PageLife::Active);
     browser.clearCalls();
@@ -181,7 +185,7 @@ TEST_F(PanelLetGoTest, AFreezeTheEngineRefusesIsTriedAgainAtTheNextSpellOutOfSig
     EXPECT_EQ(reopened, 0);
     EXPECT_TRUE(browser.calls().isEmpty()) << browser.calls().join(u'\n').toStdString();
 
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     EXPECT_EQ(browser.calls(), LetGo);
 }
 
@@ -189,7 +193,7 @@ TEST_F(PanelLetGoTest, APageTheEngineKeepsFrozenComesBackAsItWasWithoutANavigati
 {
     showKeywordPage();
     browser.refuse(PageLife::Discarded); // a form on the page has been typed into
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     EXPECT_EQ(browser.calls(), LetGo);
     EXPECT_EQ(browser.pageLife(), PageLife::Frozen);
     browser.clearCalls();
@@ -206,7 +210,7 @@ TEST_F(PanelLetGoTest, AFrozenPageOutOfSightAgainIsOfferedForDiscardingAgain)
     view.selected = 1;
     tabs.tabClicked();
     browser.refuse(PageLife::Discarded);
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     browser.clearCalls();
 
     // On the work page the frozen page stays frozen, out of sight.
@@ -215,7 +219,7 @@ TEST_F(PanelLetGoTest, AFrozenPageOutOfSightAgainIsOfferedForDiscardingAgain)
     EXPECT_EQ(browser.pageLife(), PageLife::Frozen);
 
     browser.refuse(PageLife::Discarded, false);
-    outOfSightFor(LetGoMs);
+    outOfSightFor(LetGoMs + letGo.discardAfterMs());
     EXPECT_EQ(browser.calls(), QStringList{QStringLiteral("life discarded")});
     EXPECT_EQ(browser.pageLife(), PageLife::Discarded);
 }
