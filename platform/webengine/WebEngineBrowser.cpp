@@ -163,13 +163,16 @@ void WebEngineBrowser::navigate(const QString& url)
     if (!m_page)
         return;
     // A page let go comes back in sight. The engine then loads a discarded
-    // page's last address again by itself: that load is stopped at once, so
-    // that its reports come before this navigation's and count for nothing.
+    // page's last address again by itself: that load is refused before it
+    // asks the service for anything, and stopped, so that its reports come
+    // before this navigation's and count for nothing.
     const bool discarded = pageLife() == PageLife::Discarded;
+    m_page->setProperty("refusedUrl", discarded ? m_page->property("url").toUrl().toString() : QString());
     setPageInSight(true);
     if (discarded) {
         m_page->setProperty("lifecycleState", 0);
         QMetaObject::invokeMethod(m_page, "stop");
+        m_page->setProperty("refusedUrl", QString());
     }
     Navigation& n = *m_navigation;
     const quint64 id = ++n.latest;

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -221,10 +222,16 @@ TEST_F(WindowFlowTest, OutOfSightThePanelPageIsLetGoAndComesBackSignedIn)
     // Back in sight on the keyword tab, the page is opened afresh; the panel
     // session ran out meanwhile, so the browser signs in again by itself.
     m_server.expireSessions();
-    const std::size_t signIns = m_server.count(Endpoint::PanelLogin);
+    m_server.clearLog();
     work->show();
-    EXPECT_TRUE(waitUntil([&] { return m_server.count(Endpoint::PanelLogin) == signIns + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return m_server.count(Endpoint::PanelLogin) == 1; }));
     EXPECT_TRUE(waitUntil(showsKeywordPage)) << pageText(browser).toStdString();
+    // Just the requests of a tab click: the page the engine held is not asked for again.
+    std::vector<Endpoint> requests;
+    for (const auto& r : m_server.requests())
+        if (r.endpoint != Endpoint::Other)
+            requests.push_back(r.endpoint);
+    EXPECT_EQ(requests, (std::vector{Endpoint::KeywordPage, Endpoint::PanelLogin, Endpoint::KeywordPage}));
     EXPECT_EQ(browser->pageLife(), platform::Browser::PageLife::Active);
     EXPECT_GT(pageProcesses(), 0);
 

@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
@@ -484,7 +483,8 @@ TEST_F(WebEngineBrowserTest, APageWithTypedTextIsKeptFrozenOutOfSightAndComesBac
              "</body></html>");
     QQuickWindow* window = pageWindow();
     ASSERT_NE(window, nullptr);
-    // The user pastes into the box (typed text is edited the same way).
+    // The user pastes into the box: a way of filling in a form that the
+    // engine itself does not count.
     QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
     QMenu* menu = nullptr;
     // (The page may not take the first click as soon as it is shown.)
