@@ -37,6 +37,8 @@ public:
     void setBodyStyle(const QString&, const QString&) override {}
     void readBodyText(std::function<void(std::optional<QString>)>) override {}
     void moveTo(int) override {}
+    PageLife pageLife() const override { return PageLife::Active; }
+    PageLife setPageLife(PageLife) override { return PageLife::Active; }
 };
 
 } // namespace torvane::app

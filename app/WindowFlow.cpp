@@ -6,7 +6,10 @@
 #include "platform/qt/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
+#include "platform/qt/QtTimer.h"
+#include "ui/work/PanelLetGo.h"
 #include "ui/work/PanelTabs.h"
+#include "ui/work/WindowSight.h"
 #include "ui/work/WorkWindow.h"
 
 #include <QEvent>
@@ -38,6 +41,9 @@ WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& d
 WindowFlow::~WindowFlow()
 {
     // The panel tabs use the browser and the window: they go first.
+    m_workSight.reset();
+    m_panelLetGo.reset();
+    m_letGoTimer.reset();
     m_panelTabs.reset();
     m_browser.reset();
     m_work.reset();
@@ -103,7 +109,13 @@ void WindowFlow::signedIn()
     }
     m_panelTabs = std::make_unique<ui::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);
     m_work->setOnTabClicked([this] { m_panelTabs->tabClicked(); });
+    m_letGoTimer = std::make_unique<platform::QtTimer>();
+    m_panelLetGo = std::make_unique<ui::work::PanelLetGo>(
+        *m_browser, *m_work, *m_letGoTimer, [this] { m_panelTabs->tabClicked(); },
+        ui::work::LetGoAfterMsFromSetting(qEnvironmentVariable("TORVANE_PANEL_LET_GO_MS")));
     m_work->show();
+    m_workSight = std::make_unique<ui::work::WindowSight>(
+        m_work.get(), [this](bool inSight) { m_panelLetGo->windowInSight(inSight); });
 
     m_panelTabs->openPanelLogin();
     if (!browserLoaded)

@@ -20,9 +20,12 @@
 
 namespace torvane::platform {
 class EmbeddedBrowser;
-}
+class QtTimer;
+} // namespace torvane::platform
 namespace torvane::ui::work {
+class PanelLetGo;
 class PanelTabs;
+class WindowSight;
 class WorkWindow;
 } // namespace torvane::ui::work
 
@@ -33,6 +36,10 @@ namespace torvane::app {
 // hides, the work window loads and shows, its browser goes to the panel login
 // page, and the login window is unloaded. Closing the login window ends the
 // program; the work window ends it after a confirmed close.
+//
+// The panel page is let go once the work window has been out of sight for
+// PanelLetGo's time, or for the milliseconds that the environment variable
+// TORVANE_PANEL_LET_GO_MS gives (for tests and the bench).
 class WindowFlow final : public QObject {
 public:
     // Makes the embedded browser once the login succeeds, or gives null and a
@@ -82,6 +89,10 @@ private:
     std::unique_ptr<ui::work::WorkWindow> m_work;
     std::unique_ptr<platform::Browser> m_browser;
     std::unique_ptr<ui::work::PanelTabs> m_panelTabs;
+    // Lets the panel page go while the work window is out of sight.
+    std::unique_ptr<platform::QtTimer> m_letGoTimer;
+    std::unique_ptr<ui::work::PanelLetGo> m_panelLetGo;
+    std::unique_ptr<ui::work::WindowSight> m_workSight;
 };
 
 } // namespace torvane::app

@@ -31,6 +31,26 @@ public:
     // Places the browser at Left leftTwips (210 shows it, 20000 puts it out of sight).
     virtual void moveTo(int leftTwips) = 0;
 
+    // The engine's lifecycle states of the page. Active: alive, as every page
+    // that can be seen. Frozen: kept in memory as it is, running nothing.
+    // Discarded: let go, with the renderer that held it; only a navigation
+    // brings a page back.
+    enum class PageLife { Active, Frozen, Discarded };
+
+    virtual PageLife pageLife() const = 0;
+
+    // Moves the page to life as far as the engine allows it, and gives the
+    // state the page is in afterwards; a refused step leaves the page as it was.
+    // - Frozen, from Active: the view is taken out of sight first (the engine
+    //   keeps a page it shows active). Refused while the engine would keep the
+    //   page running (still loading, say); the view is then back in sight.
+    // - Discarded, from Frozen: refused while the engine advises keeping the
+    //   page (a form on it has been typed into). Not from Active.
+    // - Active: the view is back in sight; a frozen page goes on as it was, a
+    //   discarded one loads its last address again.
+    // navigate() brings a page that was let go back to Active and in sight first.
+    virtual PageLife setPageLife(PageLife life) = 0;
+
     void setOnPageFinished(std::function<void()> onPageFinished)
     {
         m_onPageFinished = std::move(onPageFinished);

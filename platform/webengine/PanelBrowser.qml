@@ -66,9 +66,18 @@ Item {
         // handed to the desktop's URL handlers.
         settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
 
+        // The address of a discarded page, which the engine would load again by
+        // itself when the page comes back; the program opens its own page then.
+        property string refusedUrl: ""
+
         // Pages come over http or https; data addresses carry what the program
         // shows itself. Anything else is refused before it goes anywhere.
         onNavigationRequested: function (request) {
+            if (view.refusedUrl !== "" && request.url.toString() === view.refusedUrl) {
+                view.refusedUrl = ""
+                request.reject()
+                return
+            }
             const scheme = request.url.toString().split(":")[0].toLowerCase()
             if (scheme !== "http" && scheme !== "https" && scheme !== "data")
                 request.reject()

@@ -25,6 +25,10 @@
 
 #include <map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace torvane::platform {
 
 namespace {
@@ -36,6 +40,7 @@ constexpr int Top = 840;
 constexpr int Width = 12195;
 constexpr int Height = 7215;
 constexpr int HiddenLeft = 20000;
+constexpr int ReleaseAfterDiscardMs = 2000;
 
 // The page body, when the document is text: an HTML page, or a plain-text
 // answer, which the browser shows as a body holding the text (whatever its
@@ -47,6 +52,23 @@ const QString TextDocumentBody = QStringLiteral(
 
 const QString BodyTextScript =
     QStringLiteral("(function () { var body = %1; return body ? body.innerText : null; })()").arg(TextDocumentBody);
+
+// Whether the user has changed a field of a form on the page: typed into a
+// text box, ticked a box, chosen an option.
+const QString TypedIntoScript = QStringLiteral(
+    "(function () {"
+    " var fields = document.querySelectorAll('input, textarea, select');"
+    " for (var i = 0; i < fields.length; ++i) {"
+    "  var f = fields[i];"
+    "  if (f.tagName === 'SELECT') {"
+    "   for (var j = 0; j < f.options.length; ++j)"
+    "    if (f.options[j].selected !== f.options[j].defaultSelected) return true;"
+    "  } else if (f.type === 'checkbox' || f.type === 'radio') {"
+    "   if (f.checked !== f.defaultChecked) return true;"
+    "  } else if (f.type !== 'hidden' && f.value !== f.defaultValue) return true;"
+    " }"
+    " return false;"
+    "})()");
 
 QString bodyStyleScript(const QString& member, const QString& value)
 {
@@ -173,6 +195,18 @@ void WebEngineBrowser::navigate(const QString& url)
 {
     if (!m_page)
         return;
+    // A page let go comes back in sight. The engine then loads a discarded
+    // page's last address again by itself: that load is refused before it
+    // asks the service for anything, and stopped, so that its reports come
+    // before this navigation's and count for nothing.
+    const bool discarded = pageLife() == PageLife::Discarded;
+    m_page->setProperty("refusedUrl", discarded ? m_page->property("url").toUrl().toString() : QString());
+    setPageInSight(true);
+    if (discarded) {
+        m_page->setProperty("lifecycleState", 0);
+        QMetaObject::invokeMethod(m_page, "stop");
+        m_page->setProperty("refusedUrl", QString());
+    }
     Navigation& n = *m_navigation;
     const quint64 id = ++n.latest;
     n.due = true;
@@ -331,6 +365,99 @@ void WebEngineBrowser::leavePage(bool forward)
     window->activateWindow();
     if (target)
         target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+Browser::PageLife WebEngineBrowser::pageLife() const
+{
+    if (!m_page)
+        return PageLife::Active;
+    // The view's LifecycleState: Active 0, Frozen 1, Discarded 2.
+    switch (m_page->property("lifecycleState").toInt()) {
+    case 1: return PageLife::Frozen;
+    case 2: return PageLife::Discarded;
+    default: return PageLife::Active;
+    }
+}
+
+Browser::PageLife WebEngineBrowser::recommendedLife() const
+{
+    switch (m_page->property("recommendedState").toInt()) {
+    case 1: return PageLife::Frozen;
+    case 2: return PageLife::Discarded;
+    default: return PageLife::Active;
+    }
+}
+
+void WebEngineBrowser::setPageInSight(bool inSight)
+{
+    if (inSight && !m_page->parentItem() && m_window) { // back from being discarded
+        m_page->setParentItem(m_window->contentItem());
+        m_page->setSize(m_window->size());
+    }
+    if (m_page->isVisible() != inSight)
+        m_page->setVisible(inSight);
+}
+
+void WebEngineBrowser::releaseMemory()
+{
+    // What drew the page goes too; and once the engine has let go of the
+    // page's objects (it does so shortly after, in turns of its own), the
+    // heap hands the freed memory back to the system.
+    if (m_window)
+        m_window->releaseResources();
+    QTimer::singleShot(ReleaseAfterDiscardMs, m_host.get(), [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
+}
+
+Browser::PageLife WebEngineBrowser::setPageLife(PageLife life)
+{
+    if (!m_page)
+        return PageLife::Active;
+    const PageLife now = pageLife();
+    switch (life) {
+    case PageLife::Active:
+        setPageInSight(true); // the engine makes a page it shows active
+        m_page->setProperty("lifecycleState", 0);
+        break;
+    case PageLife::Frozen:
+        if (now != PageLife::Active)
+            return now;
+        setPageInSight(false);
+        if (recommendedLife() == PageLife::Active) {
+            setPageInSight(true); // still loading, playing sound, ...: it stays as it was
+            return now;
+        }
+        // Whether a form on it has been filled in is asked before the page
+        // stops running; until the answer is in, the page is not discarded.
+        m_typedInto.reset();
+        runScript(TypedIntoScript, QWebEngineScript::ApplicationWorld,
+                  [this, alive = std::weak_ptr<Navigation>(m_navigation),
+                   id = m_navigation->latest](const QVariant& typed) {
+                      if (const auto n = alive.lock(); n && n->latest == id)
+                          m_typedInto = typed.typeId() != QMetaType::Bool || typed.toBool();
+                  });
+        m_page->setProperty("lifecycleState", 1);
+        if (pageLife() != PageLife::Frozen)
+            setPageInSight(true);
+        break;
+    case PageLife::Discarded:
+        if (now != PageLife::Frozen || recommendedLife() != PageLife::Discarded || m_typedInto.value_or(true))
+            return now; // not from Active; and what was typed into a form stays
+        // The engine (6.4) unparents the item that showed the page while
+        // destroying it, and fails if that changes the item's window or
+        // visibility: the view leaves its window first, visible (out of a
+        // window nothing is seen), and comes back with the next page.
+        m_page->setParentItem(nullptr);
+        m_page->setVisible(true);
+        m_page->setProperty("lifecycleState", 2);
+        if (pageLife() == PageLife::Discarded)
+            releaseMemory();
+        break;
+    }
+    return pageLife();
 }
 
 void WebEngineBrowser::evaluateInPage(const QString& script, std::function<void(const QVariant&)> done)

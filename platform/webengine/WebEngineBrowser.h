@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickItem;
 class QQuickView;
@@ -42,6 +43,15 @@ namespace torvane::platform {
 // While a fetch waits, the page-finished report and body-text answers are
 // held until the wait is over: they go through the program's runWhenFree.
 //
+// The page's lifecycle states are the engine's own (WebEngineView's
+// lifecycleState), and whether one is refused follows the state it
+// recommends: frozen only when it would not keep the page running, discarded
+// only when it would not keep the page in memory, and never while a form on
+// the page holds what the user typed (which the engine does not see for
+// every way of typing, a paste for one). To freeze a page the view
+// is hidden (its place in the window stays as it was), since the engine keeps
+// a page it shows active.
+//
 // Starts WebEngine: create it only with the window that shows it, once the
 // application object exists and the global OpenGL share context is set. As
 // root, WebEngine starts only with QTWEBENGINE_DISABLE_SANDBOX=1 set beforehand.
@@ -65,12 +75,17 @@ public:
     void setBodyStyle(const QString& member, const QString& value) override;
     void readBodyText(std::function<void(std::optional<QString>)> done) override;
     void moveTo(int leftTwips) override;
+    PageLife pageLife() const override;
+    PageLife setPageLife(PageLife life) override;
 
     // For tests: runs script in the page's own world and hands its value to
-    // done; the address of the page shown.
+    // done; reports the end of every load, whoever asked for it; the address
+    // of the page shown; what a frozen page said about its forms.
     void evaluateInPage(const QString& script, std::function<void(const QVariant&)> done);
     void setOnAnyLoadEnded(std::function<void()> onLoadEnded) override;
     QUrl url() const;
+    // Whether the page had a form filled in when it was last frozen, once it has answered.
+    std::optional<bool> typedIntoWhenFrozen() const { return m_typedInto; }
 
 private:
     struct Navigation;
@@ -82,6 +97,9 @@ private:
     void enterPendingEntry();
     void leavePage(bool forward);
     void showContextMenu(QPoint position, bool editable, int editFlags);
+    PageLife recommendedLife() const;
+    void setPageInSight(bool inSight);
+    void releaseMemory();
 
     // Declared first, so that it outlives the page that calls it.
     std::unique_ptr<PageHost> m_host;
@@ -94,6 +112,9 @@ private:
     // object is destroyed.
     std::shared_ptr<Navigation> m_navigation;
     std::function<void()> m_onAnyLoadEnded;
+    // Whether the page had a form filled in when it was frozen; unknown
+    // until the page has answered.
+    std::optional<bool> m_typedInto;
     QString m_loadError;
     // The focus came in by Tab (true) or Shift+Tab (false) and is to go to
     // the page's first or last element once its window is active.

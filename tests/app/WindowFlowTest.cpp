@@ -14,8 +14,15 @@
 #include <QTimer>
 
 #include <iostream>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace torvane;
 using namespace torvane::testing;
@@ -32,6 +39,37 @@ QString pageText(platform::Browser* browser)
     while (!text->has_value() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return text->value_or(QString());
+}
+
+// The browser engine's page (renderer) processes among this process's descendants.
+int pageProcesses()
+{
+    QMap<qint64, qint64> parents;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields.at(1).toLongLong());
+    }
+    int pages = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 ancestor = it.value();
+        while (ancestor > 1 && ancestor != getpid())
+            ancestor = parents.value(ancestor, 0);
+        if (ancestor != getpid())
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("--type=renderer"))
+            ++pages;
+    }
+    return pages;
 }
 
 } // namespace
@@ -237,4 +275,67 @@ TEST_F(WindowFlowTest, EveryWindowTellsAScreenReaderWhatItShows)
             pane = node->rect();
     });
     EXPECT_EQ(pane, onScreen);
+}
+
+TEST_F(WindowFlowTest, OutOfSightThePanelPageIsLetGoAndComesBackSignedIn)
+{
+    qputenv("TORVANE_PANEL_LET_GO_MS", "1000"); // read on sign-in
+    auto flow = startFlow();
+    QWidget* login = flow->loginWindow();
+    child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral("demo01"));
+    child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("demo01pass"));
+    QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+    const bool signedIn = waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); });
+    qunsetenv("TORVANE_PANEL_LET_GO_MS");
+    ASSERT_TRUE(signedIn);
+    QWidget* work = flow->workWindow();
+    platform::Browser* browser = flow->browser();
+    auto* tabs = child<QTabBar>(work, "tbsOptions");
+    const auto showsKeywordPage = [&] {
+        const QString text = pageText(browser);
+        return text.contains(QStringLiteral("关键词管理")) && text.contains(QStringLiteral("torvane"));
+    };
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_TRUE(waitUntil(showsKeywordPage)) << pageText(browser).toStdString();
+    ASSERT_GT(pageProcesses(), 0) << "no page process to begin with";
+
+    // Hidden in the notification area: the page goes, and its process with it.
+    work->hide();
+    EXPECT_TRUE(waitUntil([&] { return pageProcesses() == 0; })) << pageProcesses() << " page processes left";
+    EXPECT_EQ(browser->pageLife(), platform::Browser::PageLife::Discarded);
+
+    // Back in sight on the keyword tab, the page is opened afresh; the panel
+    // session ran out meanwhile, so the browser signs in again by itself.
+    m_server.expireSessions();
+    m_server.clearLog();
+    work->show();
+    EXPECT_TRUE(waitUntil([&] { return m_server.count(Endpoint::PanelLogin) == 1; }));
+    EXPECT_TRUE(waitUntil(showsKeywordPage)) << pageText(browser).toStdString();
+    // Just the requests of a tab click: the page the engine held is not asked for again.
+    std::vector<Endpoint> requests;
+    for (const auto& r : m_server.requests())
+        if (r.endpoint != Endpoint::Other)
+            requests.push_back(r.endpoint);
+    EXPECT_EQ(requests, (std::vector{Endpoint::KeywordPage, Endpoint::PanelLogin, Endpoint::KeywordPage}));
+    EXPECT_EQ(browser->pageLife(), platform::Browser::PageLife::Active);
+    EXPECT_GT(pageProcesses(), 0);
+
+    // Minimised on the work page: let go again; back in sight it stays let
+    // go until a panel tab is chosen, which opens its page signed in.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    work->showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return pageProcesses() == 0; })) << pageProcesses() << " page processes left";
+    work->showNormal();
+    EXPECT_EQ(browser->pageLife(), platform::Browser::PageLife::Discarded);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_TRUE(waitUntil([&] {
+        const QString text = pageText(browser);
+        return text.contains(QStringLiteral("基本信息")) && text.contains(QStringLiteral("demo01"));
+    })) << pageText(browser).toStdString();
+
+    // The program ends while its page is let go.
+    work->hide();
+    EXPECT_TRUE(waitUntil([&] { return pageProcesses() == 0; })) << pageProcesses() << " page processes left";
+    EXPECT_EQ(m_programEnds, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Browser.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,7 @@ public:
         m_calls << QStringLiteral("navigate ") + url;
         m_loading = true;
         m_pendingRead = {};
+        m_life = PageLife::Active;
     }
 
     void setBodyStyle(const QString& member, const QString& value) override
@@ -41,6 +43,39 @@ public:
     {
         m_left = leftTwips;
         m_calls << QStringLiteral("move %1").arg(leftTwips);
+    }
+
+    PageLife pageLife() const override { return m_life; }
+
+    // Keeps the engine's rules on the order of the states; a state the test
+    // refuses leaves the page as it was.
+    PageLife setPageLife(PageLife life) override
+    {
+        m_calls << QStringLiteral("life ") + lifeName(life);
+        const bool allowed = life == PageLife::Active || (life == PageLife::Frozen && m_life == PageLife::Active)
+                             || (life == PageLife::Discarded && m_life == PageLife::Frozen);
+        if (allowed && !m_refused.contains(int(life)))
+            m_life = life;
+        return m_life;
+    }
+
+    // From now on the engine refuses life (or allows it again).
+    void refuse(PageLife life, bool refused = true)
+    {
+        if (refused)
+            m_refused.insert(int(life));
+        else
+            m_refused.remove(int(life));
+    }
+
+    static QString lifeName(PageLife life)
+    {
+        switch (life) {
+        case PageLife::Active: return QStringLiteral("active");
+        case PageLife::Frozen: return QStringLiteral("frozen");
+        case PageLife::Discarded: return QStringLiteral("discarded");
+        }
+        return {};
     }
 
     // The page of the latest navigation has loaded with this body text
@@ -74,13 +109,16 @@ public:
     bool readPending() const { return bool(m_pendingRead); }
     int left() const { return m_left; }
     const QStringList& urls() const { return m_urls; }
-    // "navigate <url>", "style <member> <value>", "read", "move <left>", in order.
+    // "navigate <url>", "style <member> <value>", "read", "move <left>",
+    // "life <active|frozen|discarded>", in order.
     const QStringList& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
 
 private:
     bool m_loading = false;
     int m_left = 20000;
+    PageLife m_life = PageLife::Active;
+    QSet<int> m_refused;
     std::optional<QString> m_body;
     std::function<void(std::optional<QString>)> m_pendingRead;
     QStringList m_urls;

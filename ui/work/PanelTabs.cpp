@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "service/Replies.h"
+#include "ui/work/PanelLog.h"
 
 namespace torvane::ui::work {
 
@@ -85,8 +86,10 @@ void PanelTabs::bodyTextRead(const std::optional<QString>& text)
     const service::PanelMarker marker = service::ClassifyPanelPage(*text);
     static const char* const MarkerNames[] = {"not signed in", "signed in", "ordinary"};
     qCDebug(platform::log::browser) << "panel page read:" << MarkerNames[int(marker)];
-    if (marker == service::PanelMarker::Ordinary)
+    if (marker == service::PanelMarker::Ordinary) {
+        qCInfo(lcPanel) << "panel page ready after" << m_markerPages << "marker pages";
         return;
+    }
     if (m_markerPages == MaxMarkerPages)
         return;
     ++m_markerPages;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@
 #include <memory>
 #include <ostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Failure messages show texts as text.
@@ -475,6 +477,39 @@ TEST_F(WebEngineBrowserTest, ItsContextMenuGoesBackAndForthReloadsAndEdits)
     EXPECT_TRUE(waitUntil([&] {
         return evaluate(QStringLiteral("[box.selectionStart, box.selectionEnd].join()")).toString() == "0,5";
     }));
+}
+
+TEST_F(WebEngineBrowserTest, APageWithTypedTextIsKeptFrozenOutOfSightAndComesBackAsItWas)
+{
+    using PageLife = platform::Browser::PageLife;
+    showPage("<html><body style='margin:0'><form><input id='box' style='width:600px;height:40px'></form>"
+             "</body></html>");
+    QQuickWindow* window = pageWindow();
+    ASSERT_NE(window, nullptr);
+    // The user pastes into the box: a way of filling in a form that the
+    // engine itself does not count.
+    QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
+    QMenu* menu = nullptr;
+    // (The page may not take the first click as soon as it is shown.)
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseClick(window, Qt::RightButton, {}, QPoint(100, 20));
+        return waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                         2000);
+    })) << "a right click in the text box opened no menu";
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("粘贴(&P)"))
+            action->trigger();
+    menu->close();
+    ASSERT_TRUE(waitUntil([&] { return evaluate(QStringLiteral("box.value")).toString() == "typed"; }));
+
+    // The page is frozen but kept, though the engine itself would discard
+    // it: what was pasted stays.
+    EXPECT_EQ(browser.setPageLife(PageLife::Frozen), PageLife::Frozen);
+    ASSERT_TRUE(waitUntil([&] { return browser.typedIntoWhenFrozen().has_value(); }));
+    EXPECT_TRUE(*browser.typedIntoWhenFrozen());
+    EXPECT_EQ(browser.setPageLife(PageLife::Discarded), PageLife::Frozen);
+    EXPECT_EQ(browser.setPageLife(PageLife::Active), PageLife::Active);
+    EXPECT_EQ(evaluate(QStringLiteral("box.value")).toString(), QStringLiteral("typed"));
 }
 
 #include "WebEngineBrowserTest.moc"
