@@ -4,6 +4,7 @@
 #include "app/BrowserLoader.h"
 
 #include "platform/qt/FetchWait.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,7 @@ using namespace torvane;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int patience = 30000)
-{
-    QDeadlineTimer deadline(patience);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using torvane::testing::waitUntil;
 
 TEST(BrowserLoader, TheLoadedBrowserHoldsItsReportsWhileTheProgramsFetchWaits)
 {

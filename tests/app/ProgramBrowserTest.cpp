@@ -126,11 +126,7 @@ TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
     ASSERT_TRUE(runtime.isValid());
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("TORVANE_SERVICE_ROOT"), QString::fromStdString(server.serviceRoot()));
-    env.insert(QStringLiteral("TORVANE_SEARCH_ROOT"), QString::fromStdString(server.searchRoot()));
-    env.insert(QStringLiteral("TORVANE_SITE_URL"), QString::fromStdString(server.siteUrl()));
+    QProcessEnvironment env = programEnvironment(server, runtime);
     // The engine draws with OpenGL here, as on a user's desktop (the test
     // session's flags turn that off for the other tests).
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false;torvane.browser.debug=true"));

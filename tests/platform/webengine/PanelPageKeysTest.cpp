@@ -10,6 +10,7 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/work/PanelTabs.h"
 #include "ui/work/WorkWindow.h"
 
@@ -33,28 +34,7 @@ using devserver::Endpoint;
 
 namespace {
 
-// Runs the event loop until condition holds or 30 s have passed.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    bool checking = false; // condition may run an event loop of its own
-    bool met = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (std::exchange(checking, true))
-            return;
-        met = condition();
-        checking = false;
-        if (met)
-            loop.quit();
-    });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    poll.start(20);
-    loop.exec();
-    return met || condition();
-}
+using torvane::testing::waitUntil;
 
 class PanelPageKeysTest : public ::testing::Test {
 protected:

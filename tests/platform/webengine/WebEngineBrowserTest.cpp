@@ -10,6 +10,7 @@
 #include "platform/qt/Layout.h"
 #include "platform/qt/SystemClock.h"
 #include "service/Catalogue.h"
+#include "tests/support/WaitUntil.h"
 #include "service/Session.h"
 #include "ui/work/PanelTabs.h"
 
@@ -49,29 +50,7 @@ namespace {
 
 constexpr int Patience = 30000;
 
-// Runs the event loop until condition holds or patience ms have passed.
-// (QTest::qWaitFor sleeps between passes, which slows WebEngine down tenfold.)
-bool waitUntil(const std::function<bool()>& condition, int patience = Patience)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    bool checking = false; // condition may run an event loop of its own
-    bool met = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (std::exchange(checking, true))
-            return;
-        met = condition();
-        checking = false;
-        if (met)
-            loop.quit();
-    });
-    QTimer::singleShot(patience, &loop, &QEventLoop::quit);
-    poll.start(20);
-    loop.exec();
-    return met || condition();
-}
+using torvane::testing::waitUntil;
 
 // A small picture in PNG.
 QByteArray pngPicture()
