@@ -1,5 +1,6 @@
 #include "app/FrontRequest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -19,7 +20,15 @@ QString FrontRequestSocketPath(const QString& lockPath)
 {
     if (lockPath.isEmpty())
         return {};
+#ifdef Q_OS_WIN
+    // A named pipe, whose names are machine-wide and hold no backslash: named
+    // after the lock's place in the user's profile, so each user has one.
+    const QByteArray place = QFileInfo(lockPath).absoluteFilePath().toLower().toUtf8();
+    return QStringLiteral("torvane-")
+         + QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(32));
+#else
     return QFileInfo(lockPath).absoluteDir().filePath(QStringLiteral("torvane.socket"));
+#endif
 }
 
 bool SendFrontRequest(const QString& socketPath)

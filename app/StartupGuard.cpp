@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace torvane::app {
 
@@ -33,6 +34,15 @@ uint InstanceLock::currentUser()
 QString InstanceLock::defaultLockPath()
 {
     const QString name = QStringLiteral("torvane.lock");
+#ifdef Q_OS_WIN
+    // The user's own local application data (%LOCALAPPDATA%\Torvane), which
+    // only that user may open: the window and the daily run find it alike.
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                               .filePath(QStringLiteral("Torvane"));
+    if (!QDir().mkpath(folder))
+        return {};
+    return QDir(folder).filePath(name);
+#else
     const uint user = currentUser();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && IsPrivateFolder(runtime, user))
@@ -45,6 +55,7 @@ QString InstanceLock::defaultLockPath()
     if (IsPrivateFolder(fallback, user))
         return QDir(fallback).filePath(name);
     return {};
+#endif
 }
 
 InstanceLock::InstanceLock(QString lockPath, uint user)
@@ -67,7 +78,14 @@ bool InstanceLock::previousInstanceRunning()
     // Not ours. A lock we cannot take for another reason (a folder we may not
     // write) must not keep the user from the program, and a lock file that
     // another user made says nothing about this user's copies.
-    return m_lock->error() == QLockFile::LockFailedError && QFileInfo(m_path).ownerId() == m_user;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return false;
+#ifdef Q_OS_WIN
+    // Files there carry no owner id; the folder is the user's own.
+    return true;
+#else
+    return QFileInfo(m_path).ownerId() == m_user;
+#endif
 }
 
 } // namespace torvane::app

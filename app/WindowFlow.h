@@ -3,7 +3,7 @@
 #include "platform/Browser.h"
 #include "platform/Dialogs.h"
 #include "platform/ini/IniProfileFile.h"
-#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/System.h"
 #include "platform/qt/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
@@ -82,7 +82,7 @@ private:
     service::Session m_session;
 
     platform::IniProfileFile m_ini;
-    platform::KeychainCredentialStore m_credentials;
+    platform::SystemCredentialStore m_credentials;
     settings::SettingsAccess m_settings;
 
     QPointer<ui::account::LoginWindow> m_login;

@@ -5,6 +5,7 @@
 #include "app/WindowFlow.h"
 #include "cli/RunWorkOnce.h"
 #include "cli/WorkOnceOptions.h"
+#include "platform/Console.h"
 #include "platform/qt/LogSink.h"
 #include "platform/qt/QtDialogs.h"
 #include "service/Endpoints.h"
@@ -14,12 +15,15 @@
 
 #include <cstdio>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace torvane;
 
 int main(int argc, char** argv)
 {
+    platform::UseStartingConsole();
     if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
         return *exitCode;
 
@@ -33,10 +37,12 @@ int main(int argc, char** argv)
         });
     }
 
+#ifdef Q_OS_UNIX
     // The embedded browser's engine will not start as root with its sandbox
     // on; a normal user keeps the sandbox.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
     // No Qt::AA_ShareOpenGLContexts here: the OpenGL context the browser
     // engine shares is made with the first browser, after sign-in
     // (app/BrowserLoader), so the login window starts without any OpenGL.

@@ -6,10 +6,11 @@
 #include "cli/WorkOnceOptions.h"
 #include "platform/Console.h"
 #include "platform/Dialogs.h"
-#include "platform/curl/CurlFetch.h"
+#include "platform/System.h"
+#ifndef _WIN32
 #include "platform/dbus/DBusNotifier.h"
+#endif
 #include "platform/ini/IniProfileFile.h"
-#include "platform/keychain/KeychainCredentialStore.h"
 #include "platform/qt/LogSink.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtTimer.h"
@@ -29,13 +30,16 @@ namespace torvane::cli {
 namespace {
 
 // Says why the run failed on standard error, and, when nobody reads that at
-// a terminal (the daily timer's run), on the desktop too.
+// a terminal (the daily timer's run), on the desktop too. Windows' Task
+// Scheduler keeps the exit code of its runs instead.
 int fault(ExitCode code, const QString& message)
 {
     std::fprintf(stderr, "torvane: %s\n", message.toUtf8().constData());
     std::fflush(stderr);
+#ifndef _WIN32
     if (const auto notice = FailureNoticeFor(static_cast<int>(code), message, platform::StandardErrorIsTerminal()))
         platform::DBusNotifier().notify(notice->summary, notice->body);
+#endif
     return static_cast<int>(code);
 }
 
@@ -96,7 +100,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
 
     std::function<settings::RememberedAccount()> account;
     platform::IniProfileFile ini;
-    platform::KeychainCredentialStore credentials;
+    platform::SystemCredentialStore credentials;
     const settings::SettingsAccess access{ini, credentials, &settings::SettingsFilePath};
     if (options->passwordFromStdin) {
         const auto password = platform::ReadPasswordLine(options->timeLimit);
@@ -114,7 +118,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     platform::SystemClock clock;
     const service::Catalogue catalogue(endpoints->serviceRoot, endpoints->searchRoot, clock);
     platform::QtTimer timer1, workTimer, proTimer, tijiaoTimer, timeLimit;
-    platform::CurlFetch userInet(service::UserInetTimeout), workInets(service::WorkInetsTimeout),
+    platform::SystemFetch userInet(service::UserInetTimeout), workInets(service::WorkInetsTimeout),
         workInet(service::WorkInetTimeout);
     platform::QtEventPump events;
     const WorkOnceSeams seams{timer1, userInet, workTimer, proTimer, tijiaoTimer,

@@ -21,4 +21,10 @@ bool StandardOutputIsTerminal();
 // Whether standard error is a terminal: someone reads the faults as they come.
 bool StandardErrorIsTerminal();
 
+// Call first thing in main. A Windows program with windows has no console of
+// its own: started from a console without its output sent elsewhere, it
+// writes to that console, which shows UTF-8 text as characters until the
+// program ends. Elsewhere nothing changes.
+void UseStartingConsole();
+
 } // namespace torvane::platform

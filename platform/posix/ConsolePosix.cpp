@@ -100,4 +100,6 @@ bool StandardErrorIsTerminal()
     return isatty(STDERR_FILENO) == 1;
 }
 
+void UseStartingConsole() {}
+
 } // namespace torvane::platform

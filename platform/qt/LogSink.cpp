@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,11 +92,17 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
 
 QString LogFilePath()
 {
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%\Torvane, beside the instance lock: the user's own.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Torvane/torvane.log"));
+#else
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     // Only an absolute path counts, as the base directory rules say.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return QDir(state).filePath(QStringLiteral("Torvane/torvane.log"));
+#endif
 }
 
 void InstallLogSink(const QString& filePath, qint64 maxBytes)

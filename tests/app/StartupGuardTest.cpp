@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -116,6 +117,16 @@ TEST(InstanceLock, OfCopiesStartedTogetherExactlyOneGetsThrough)
     EXPECT_EQ(busy, 5);
 }
 
+#ifdef _WIN32
+// Windows files carry no owner id: the lock is in the user's own profile,
+// where the window and the daily run both look for it.
+TEST(InstanceLock, TheLockIsInTheUsersLocalApplicationData)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Torvane";
+    EXPECT_EQ(QDir::cleanPath(InstanceLock::defaultLockPath()), QDir::cleanPath(folder + "/torvane.lock"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+#else
 namespace {
 
 // Sets an environment variable for one test and puts the old value back.
@@ -215,3 +226,4 @@ TEST(InstanceLock, ALockFileOfAnotherUserIsNotARunningCopy)
     EXPECT_TRUE(InstanceLock(path, InstanceLock::currentUser()).previousInstanceRunning());
     EXPECT_FALSE(InstanceLock(path, InstanceLock::currentUser() + 1).previousInstanceRunning());
 }
+#endif

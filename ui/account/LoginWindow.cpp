@@ -1,6 +1,6 @@
 #include "ui/account/LoginWindow.h"
 
-#include "platform/curl/CurlFetch.h"
+#include "platform/System.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
@@ -115,7 +115,7 @@ private:
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
                          const platform::Clock& clock, LoginHooks hooks, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock),
-      m_UserInet(std::make_unique<platform::CurlFetch>(service::UserInetTimeout)),
+      m_UserInet(std::make_unique<platform::SystemFetch>(service::UserInetTimeout)),
       m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
     platform::accessibility::installInterfaces();

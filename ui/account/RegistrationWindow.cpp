@@ -1,6 +1,6 @@
 #include "ui/account/RegistrationWindow.h"
 
-#include "platform/curl/CurlFetch.h"
+#include "platform/System.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Layout.h"
 #include "service/FetchTimeouts.h"
@@ -39,7 +39,7 @@ void Describe(QLineEdit* box, QLabel* caption, QLabel* rule = nullptr)
 RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs,
                                        const platform::Clock& clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_RegInet(std::make_unique<platform::CurlFetch>(service::RegInetTimeout)),
+      m_RegInet(std::make_unique<platform::SystemFetch>(service::RegInetTimeout)),
       m_form(*this, m_RegInet, dialogs, clock, catalogue,
              [this](const QString& account, const QString& password) { emit registered(account, password); })
 {

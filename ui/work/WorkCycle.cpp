@@ -213,7 +213,7 @@ void WorkCycle::showAccountState(const QString& reply)
 
 void WorkCycle::completionTick()
 {
-    qCDebug(platform::log::cycle) << "work run complete";
+    qCDebug(platform::log::cycle) << "work run complete:" << WorkText::Success;
     m_page.setPBarText(WorkText::Success);
     m_TijiaoTimer.setInterval(0);
     m_WorkTimer.setEnabled(false);

@@ -1,15 +1,20 @@
 #include "ui/work/WorkTray.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Notifier.h"
+#ifndef _WIN32
 #include "platform/dbus/DBusNotifier.h"
 #include "platform/dbus/TrayHost.h"
+#endif
 #include "platform/qt/FetchWait.h"
 #include "platform/qt/WindowRestore.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/TrayEvent.h"
 
+#ifndef _WIN32
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#endif
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,6 +39,45 @@ bool onWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+#ifdef _WIN32
+// Windows' notification area, which the taskbar always has.
+bool statusNotifierHost()
+{
+    return false;
+}
+
+std::function<bool()> desktopTray(bool)
+{
+    return [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+}
+
+// Windows' own notifications: the icon's balloon, which the system shows as
+// a toast.
+class BalloonNotifier final : public platform::Notifier {
+public:
+    explicit BalloonNotifier(QSystemTrayIcon* icon) : m_icon(icon) {}
+    bool notify(const QString& summary, const QString& body) override
+    {
+        if (!m_icon->isVisible() || !QSystemTrayIcon::supportsMessages())
+            return false;
+        m_icon->showMessage(summary, body, QSystemTrayIcon::Information);
+        return true;
+    }
+
+private:
+    QSystemTrayIcon* m_icon;
+};
+
+std::shared_ptr<platform::Notifier> desktopNotifier(QSystemTrayIcon* icon)
+{
+    return std::make_shared<BalloonNotifier>(icon);
+}
+#else
+bool statusNotifierHost()
+{
+    return platform::StatusNotifierHostPresent();
+}
+
 // The notification area as the toolkit's icon uses it: a StatusNotifier host
 // on the session bus where there was one when the icon was made (asked afresh,
 // since the toolkit keeps its first answer), else the X11 system tray.
@@ -45,6 +89,12 @@ std::function<bool()> desktopTray(bool statusNotifier)
         return !statusNotifier || platform::StatusNotifierHostPresent();
     };
 }
+
+std::shared_ptr<platform::Notifier> desktopNotifier(QSystemTrayIcon*)
+{
+    return std::make_shared<platform::DBusNotifier>(platform::DBusNotifier::Wait::No);
+}
+#endif
 
 } // namespace
 
@@ -67,11 +117,11 @@ WorkTray::WorkTray(QWidget* window, Hooks hooks)
       m_menu(std::make_unique<QMenu>()),
       m_presence(new QTimer(this))
 {
-    const bool statusNotifier = platform::StatusNotifierHostPresent();
+    const bool statusNotifier = statusNotifierHost();
     if (!m_hooks.trayAvailable)
         m_hooks.trayAvailable = desktopTray(statusNotifier);
     if (!m_hooks.notifier)
-        m_hooks.notifier = std::make_shared<platform::DBusNotifier>(platform::DBusNotifier::Wait::No);
+        m_hooks.notifier = desktopNotifier(m_icon);
 
     m_icon->setObjectName(QStringLiteral("TrayIcon"));
     m_icon->setIcon(artwork::programIcon());
@@ -92,7 +142,9 @@ WorkTray::WorkTray(QWidget* window, Hooks hooks)
     m_icon->setContextMenu(m_menu.get());
 
     // A StatusNotifier host says when it goes (a panel that restarts, an
-    // extension switched off); an X11 tray is looked for while it matters.
+    // extension switched off); an X11 tray (or Windows' taskbar, which
+    // Explorer may restart) is looked for while it matters.
+#ifndef _WIN32
     if (statusNotifier) {
         auto* watcher = new QDBusServiceWatcher(WatcherService, QDBusConnection::sessionBus(),
                                                 QDBusServiceWatcher::WatchForUnregistration, this);
@@ -100,7 +152,9 @@ WorkTray::WorkTray(QWidget* window, Hooks hooks)
         QDBusConnection::sessionBus().connect(WatcherService, QStringLiteral("/StatusNotifierWatcher"), WatcherService,
                                               QStringLiteral("StatusNotifierHostUnregistered"), this,
                                               SLOT(checkTray()));
-    } else {
+    } else
+#endif
+    {
         m_presence->setInterval(PresenceCheckMs);
         connect(m_presence, &QTimer::timeout, this, &WorkTray::checkTray);
     }

@@ -1,7 +1,7 @@
 #include "ui/work/WorkWindow.h"
 
 #include "platform/Twips.h"
-#include "platform/curl/CurlFetch.h"
+#include "platform/System.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/FetchWait.h"
 #include "platform/qt/HyperLinkLabel.h"
@@ -100,7 +100,7 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture
 // A blocking fetch with this time-out, during whose wait the window stays painted.
 std::unique_ptr<platform::HttpFetch> windowFetch(std::chrono::milliseconds timeout)
 {
-    return std::make_unique<platform::WaitingFetch>(std::make_unique<platform::CurlFetch>(timeout));
+    return std::make_unique<platform::WaitingFetch>(std::make_unique<platform::SystemFetch>(timeout));
 }
 
 } // namespace

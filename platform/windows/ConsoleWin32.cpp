@@ -1,0 +1,176 @@
+#include "platform/Console.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace torvane::platform {
+
+namespace {
+
+// A password longer than this is no password.
+constexpr qsizetype LongestLine = 4096;
+
+bool isConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR
+        && GetConsoleMode(handle, &mode);
+}
+
+// Text on standard error: as characters on a console (whatever its code
+// page), as UTF-8 bytes anywhere else.
+void writeError(const QString& text)
+{
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (isConsole(err)) {
+        WriteConsoleW(err, reinterpret_cast<const wchar_t*>(text.utf16()), DWORD(text.size()), &written, nullptr);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    WriteFile(err, bytes.constData(), DWORD(bytes.size()), &written, nullptr);
+}
+
+// Keys typed at a console, without echo, up to Enter. Nothing when the time
+// is up first or the console cannot be read.
+std::optional<QString> readConsoleLine(HANDLE in, const QDeadlineTimer& deadline)
+{
+    DWORD savedMode = 0;
+    GetConsoleMode(in, &savedMode);
+    // Key by key: no line editing and no echo of the console's own.
+    SetConsoleMode(in, savedMode & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+    QString line;
+    bool complete = false;
+    while (!complete && line.size() <= LongestLine) {
+        if (WaitForSingleObject(in, DWORD(deadline.remainingTime())) != WAIT_OBJECT_0)
+            break;
+        INPUT_RECORD record{};
+        DWORD read = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &read))
+            break;
+        if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
+            continue;
+        const wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
+        for (WORD n = 0; n < record.Event.KeyEvent.wRepeatCount && !complete; ++n) {
+            if (c == L'\r' || c == L'\n')
+                complete = true;
+            else if (c == L'\b')
+                line.chop(1);
+            else if (c != 0)
+                line.append(QChar(char16_t(c)));
+        }
+    }
+    SetConsoleMode(in, savedMode);
+    if (!complete || line.size() > LongestLine)
+        return std::nullopt;
+    return line;
+}
+
+// A line from a pipe or a file, as UTF-8 bytes. Nothing when no line (or no
+// text before the end of input) came in time.
+std::optional<QString> readByteLine(HANDLE in, const QDeadlineTimer& deadline)
+{
+    const bool pipe = GetFileType(in) == FILE_TYPE_PIPE;
+    QByteArray line;
+    bool complete = false;
+    while (!complete && line.size() <= LongestLine) {
+        if (pipe) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) {
+                complete = !line.isEmpty(); // the writer is gone: the end of input
+                break;
+            }
+            if (available == 0) {
+                if (deadline.hasExpired())
+                    break;
+                Sleep(10);
+                continue;
+            }
+        }
+        char byte = 0;
+        DWORD n = 0;
+        if (!ReadFile(in, &byte, 1, &n, nullptr) || n == 0) {
+            complete = !line.isEmpty(); // a last line without its line end counts
+            break;
+        }
+        if (byte == '\n')
+            complete = true;
+        else
+            line.append(byte);
+    }
+    if (!complete || line.size() > LongestLine)
+        return std::nullopt;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+} // namespace
+
+std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
+{
+    const QDeadlineTimer deadline(timeLimit);
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    if (!isConsole(in))
+        return readByteLine(in, deadline);
+    writeError(QStringLiteral("密码："));
+    std::optional<QString> line = readConsoleLine(in, deadline);
+    writeError(QStringLiteral("\n"));
+    return line;
+}
+
+bool StandardOutputIsTerminal()
+{
+    return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+}
+
+bool StandardErrorIsTerminal()
+{
+    return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
+}
+
+namespace {
+
+UINT s_savedOutputCodePage = 0;
+
+void restoreOutputCodePage()
+{
+    SetConsoleOutputCP(s_savedOutputCodePage);
+}
+
+bool missing(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+void UseStartingConsole()
+{
+    // Output sent to a file or a pipe stays there, as UTF-8 bytes.
+    if (!missing(STD_OUTPUT_HANDLE) && !missing(STD_ERROR_HANDLE))
+        return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return; // started from Explorer, the Task Scheduler, a shortcut
+    if (missing(STD_OUTPUT_HANDLE))
+        std::freopen("CONOUT$", "w", stdout);
+    if (missing(STD_ERROR_HANDLE))
+        std::freopen("CONOUT$", "w", stderr);
+    if (missing(STD_INPUT_HANDLE))
+        std::freopen("CONIN$", "r", stdin);
+    // The texts are UTF-8 (Chinese among them); the console's own code page
+    // (936) comes back when the program ends.
+    s_savedOutputCodePage = GetConsoleOutputCP();
+    if (SetConsoleOutputCP(CP_UTF8))
+        std::atexit(restoreOutputCodePage);
+}
+
+} // namespace torvane::platform
