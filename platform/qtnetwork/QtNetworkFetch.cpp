@@ -41,10 +41,11 @@ bool isHttpAddress(const QUrl& address)
     return address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty();
 }
 
-// True when the reply ended without a whole response: nothing came (refused,
-// unknown host, time-out, a proxy that failed) or the body broke off. An
-// error status (404, 500) is reported only once its body is complete, with an
-// error of its own kind, and is a response like any other.
+// True when the reply ended without a response: nothing came (refused,
+// unknown host, time-out, a proxy that failed), the body broke off, or a
+// redirect went nowhere. An error status (404, 500) comes with an error of
+// its own kind and is a response like any other; whether its body came whole
+// is for Transfer::bodyComplete() to tell.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::NoError)
