@@ -1,25 +1,14 @@
+// What only the libcurl fetch does; the contract every fetch keeps is in
+// tests/platform/fetch/FetchContractTest.cpp.
 #include "platform/curl/CurlFetch.h"
 
-#include "tests/platform/curl/LoopbackServer.h"
-#include "service/Catalogue.h"
-#include "service/Replies.h"
-#include "tests/support/VirtualClock.h"
+#include "tests/platform/fetch/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QString>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
 #include <string>
 
 namespace {
@@ -27,332 +16,56 @@ namespace {
 using namespace std::chrono_literals;
 using torvane::platform::CurlFetch;
 using torvane::testing::LoopbackServer;
-namespace service = torvane::service;
 
-constexpr auto ServiceTimeout = 60s;
-constexpr std::size_t TenMegabytes = 10 * 1024 * 1024;
-
-// The body the server sends for "/reply?body=...": the raw bytes, percent-encoded.
-QString replyPath(const QByteArray& body, int status = 200)
+TEST(CurlFetchTest, CancelClosesTheKeptConnectionAndTheNextFetchWorks)
 {
-    return QStringLiteral("/reply?status=%1&body=").arg(status) + QString::fromLatin1(body.toPercentEncoding());
-}
+    LoopbackServer server;
+    // The client's port: a new port means a new connection.
+    server.http().Get("/port", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::to_string(req.remote_port), "text/plain");
+    });
+    server.http().Get("/three", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("3", "text/plain");
+    });
+    ASSERT_NO_FATAL_FAILURE(server.start());
 
-double elapsedSeconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long maxResidentKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// A port on 127.0.0.1 that refuses connections: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_socket;
-    int m_port = 0;
-};
-
-class CurlFetchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        auto& http = m_server.http();
-        http.Get("/reply", [](const httplib::Request& req, httplib::Response& res) {
-            res.status = std::stoi(req.get_param_value("status"));
-            res.set_content(req.get_param_value("body"), "text/plain");
-        });
-        // n bytes of "x", made as they are sent.
-        http.Get("/size", [](const httplib::Request& req, httplib::Response& res) {
-            const auto n = std::stoull(req.get_param_value("n"));
-            res.set_content_provider(n, "text/plain", [](size_t, size_t length, httplib::DataSink& sink) {
-                static const std::string chunk(64 * 1024, 'x');
-                return sink.write(chunk.data(), std::min(length, chunk.size()));
-            });
-        });
-        http.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hop2"); });
-        http.Get("/hop2", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(replyPath("3").toStdString(), 301);
-        });
-        http.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
-        // The client's port: a new port means a new connection.
-        http.Get("/port", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(std::to_string(req.remote_port), "text/plain");
-        });
-        // Accepts the request and never answers.
-        http.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
-            waitForRelease();
-            res.set_content("late", "text/plain");
-        });
-        // Promises 100 bytes, sends 10 and stalls.
-        http.Get("/half", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(100, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0)
-                    return sink.write("0123456789", 10);
-                waitForRelease();
-                return false;
-            });
-        });
-        // The login action, answering "3" only when the values arrived as GBK bytes.
-        http.Get("/user_bd/1000.asp", [](const httplib::Request& req, httplib::Response& res) {
-            const bool intact = req.get_param_value("action") == "Ulogin"
-                                && req.get_param_value("SeoUser") == "\xD6\xD0 &%+"
-                                && req.get_param_value("SeoPass") == "p w";
-            res.set_content(intact ? "3" : "2", "text/plain");
-        });
-        ASSERT_NO_FATAL_FAILURE(m_server.start());
-    }
-
-    void TearDown() override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_released = true;
-        }
-        m_release.notify_all();
-    }
-
-    void waitForRelease()
-    {
-        std::unique_lock lock(m_mutex);
-        m_release.wait_for(lock, 60s, [this] { return m_released; });
-    }
-
-    QString url(const QString& path) const { return m_server.url(path); }
-
-    std::mutex m_mutex;
-    std::condition_variable m_release;
-    bool m_released = false;
-    LoopbackServer m_server;
-};
-
-TEST_F(CurlFetchTest, ReturnsTheBodyAsReceivedCharacterForCharacter)
-{
-    const QByteArray bodies[] = {"3", "3\r\n", "\r\n", " 3 ", "0|x\n", "1.0.1.120704\r\n", "<html>\n\t<body/>\n</html>"};
-    CurlFetch fetch(ServiceTimeout);
-    for (const QByteArray& body : bodies) {
-        SCOPED_TRACE(body.toStdString());
-        const QString reply = fetch.openUrl(url(replyPath(body)));
-        EXPECT_EQ(reply, QString::fromLatin1(body));
-        EXPECT_EQ(reply.size(), body.size());
-    }
-}
-
-TEST_F(CurlFetchTest, DecodesTheBodyFromGbk)
-{
-    CurlFetch fetch(ServiceTimeout);
-    EXPECT_EQ(fetch.openUrl(url(replyPath("0|\xD5\xFD\xB3\xA3"))), QStringLiteral("0|正常"));
-    EXPECT_EQ(fetch.openUrl(url(replyPath("\xD6\xD0\xCE\xC4"))), QStringLiteral("中文"));
-}
-
-TEST_F(CurlFetchTest, ReturnsTheBodyOfAnErrorStatus)
-{
-    const struct {
-        int status;
-        QByteArray body;
-    } cases[] = {{404, "<html><body>Not Found</body></html>"}, {500, "1"}, {503, "proxy: service unavailable\r\n"}};
-    CurlFetch fetch(ServiceTimeout);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        EXPECT_EQ(fetch.openUrl(url(replyPath(c.body, c.status))), QString::fromLatin1(c.body));
-    }
-}
-
-TEST_F(CurlFetchTest, RefusedPortGivesTheEmptyTextWithoutWaitingForTheTimeout)
-{
-    RefusingPort refusing;
-    ASSERT_GT(refusing.port(), 0);
-    CurlFetch fetch(ServiceTimeout);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fetch.openUrl(QStringLiteral("http://127.0.0.1:%1/Ver.txt").arg(refusing.port())), QString());
-    EXPECT_LT(elapsedSeconds(start), 10.0);
-}
-
-TEST_F(CurlFetchTest, ServerThatNeverAnswersGivesTheEmptyTextAfterTheObjectsTimeout)
-{
-    CurlFetch fetch(500ms);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fetch.openUrl(url(QStringLiteral("/silent"))), QString());
-    EXPECT_LT(elapsedSeconds(start), 10.0);
-    EXPECT_EQ(fetch.openUrl(url(replyPath("3"))), QStringLiteral("3")) << "the object is still usable";
-}
-
-TEST_F(CurlFetchTest, BodyBrokenOffBeforeItsEndGivesTheEmptyText)
-{
-    CurlFetch fetch(500ms);
-    EXPECT_EQ(fetch.openUrl(url(QStringLiteral("/half"))), QString());
-}
-
-TEST_F(CurlFetchTest, BodyIsCutAtTheCap)
-{
-    const struct {
-        std::size_t sent;
-        std::size_t expected;
-    } cases[] = {{CurlFetch::BodyCap - 1, CurlFetch::BodyCap - 1},
-                 {CurlFetch::BodyCap, CurlFetch::BodyCap},
-                 {CurlFetch::BodyCap + 1, CurlFetch::BodyCap}};
-    CurlFetch fetch(ServiceTimeout);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sent);
-        const QString reply = fetch.openUrl(url(QStringLiteral("/size?n=%1").arg(c.sent)));
-        EXPECT_EQ(reply, QString(qsizetype(c.expected), u'x'));
-    }
-}
-
-TEST_F(CurlFetchTest, TenMegabyteBodyComesBackCutWithoutBeingHeldInMemory)
-{
-    CurlFetch fetch(ServiceTimeout);
-    // The first fetch opens libcurl, whose own memory is not the body's.
-    ASSERT_FALSE(fetch.openUrl(url(replyPath("warm"))).isEmpty());
-    const long before = maxResidentKb();
-    const QString reply = fetch.openUrl(url(QStringLiteral("/size?n=%1").arg(TenMegabytes)));
-    const long grownKb = maxResidentKb() - before;
-
-    EXPECT_EQ(reply.size(), qsizetype(CurlFetch::BodyCap));
-    EXPECT_EQ(service::ClassifyWorkPollReply(reply), service::WorkPollReply::NetworkFailure);
-    // Holding the whole body would take at least its 10 MB.
-    EXPECT_LT(grownKb, 4 * 1024);
-}
-
-TEST_F(CurlFetchTest, CancelClosesTheKeptConnectionAndTheNextFetchWorks)
-{
-    CurlFetch fetch(ServiceTimeout);
+    CurlFetch fetch(60s);
     fetch.cancel(); // nothing open yet
 
-    const QString first = fetch.openUrl(url(QStringLiteral("/port")));
+    const QString first = fetch.openUrl(server.url(QStringLiteral("/port")));
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_EQ(fetch.openUrl(url(QStringLiteral("/port"))), first) << "the connection is kept between fetches";
+    EXPECT_EQ(fetch.openUrl(server.url(QStringLiteral("/port"))), first) << "the connection is kept between fetches";
 
     fetch.cancel();
-    const QString afterCancel = fetch.openUrl(url(QStringLiteral("/port")));
+    const QString afterCancel = fetch.openUrl(server.url(QStringLiteral("/port")));
     ASSERT_FALSE(afterCancel.isEmpty());
     EXPECT_NE(afterCancel, first) << "cancel() closes the kept connection";
 
     fetch.cancel();
     fetch.cancel();
-    EXPECT_EQ(fetch.openUrl(url(replyPath("3"))), QStringLiteral("3"));
+    EXPECT_EQ(fetch.openUrl(server.url(QStringLiteral("/three"))), QStringLiteral("3"));
 }
 
-TEST_F(CurlFetchTest, FollowsRedirectsWithinBounds)
+// A chunked body whose last chunk never came is no reply. (Qt Network reads
+// the connection's close as the end of such a body when the close comes with
+// the last bytes, so its fetch can return the part that came.)
+TEST(CurlFetchTest, ChunkedBodyBrokenOffBeforeItsEndGivesTheEmptyText)
 {
-    CurlFetch fetch(ServiceTimeout);
-    EXPECT_EQ(fetch.openUrl(url(QStringLiteral("/hop"))), QStringLiteral("3"));
-    EXPECT_EQ(fetch.openUrl(url(QStringLiteral("/loop"))), QString());
-    EXPECT_EQ(fetch.openUrl(url(QStringLiteral("/to-file"))), QString());
-}
-
-TEST_F(CurlFetchTest, AddressesThatCannotBeFetchedGiveTheEmptyText)
-{
-    CurlFetch fetch(ServiceTimeout);
-    for (const QString& address : {QStringLiteral(""), QStringLiteral("http://"), QStringLiteral("not a url"),
-                                   QStringLiteral("file:///etc/hostname"), QStringLiteral("ftp://127.0.0.1/")}) {
-        SCOPED_TRACE(address.toStdString());
-        EXPECT_EQ(fetch.openUrl(address), QString());
-    }
-}
-
-// Sets an environment variable (or removes it) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_saved = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_saved)
-            qputenv(m_name, *m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_saved;
-};
-
-TEST_F(CurlFetchTest, GoesThroughTheProxyOfTheEnvironment)
-{
-    LoopbackServer proxy;
-    proxy.http().Get(R"(http://.*)", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("proxied " + req.path, "text/plain");
+    LoopbackServer server;
+    // One chunk of 10 bytes with the given status, then the connection closes.
+    server.http().Get("/broken-chunked", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = std::stoi(req.get_param_value("status"));
+        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            return offset == 0 && sink.write("0123456789", 10);
+        });
     });
-    ASSERT_NO_FATAL_FAILURE(proxy.start());
+    ASSERT_NO_FATAL_FAILURE(server.start());
 
-    const ScopedEnv httpProxy("http_proxy", proxy.url(QStringLiteral("/")).toLatin1());
-    const ScopedEnv noProxy("no_proxy", std::nullopt);
-    const ScopedEnv noProxyUpper("NO_PROXY", std::nullopt);
-    CurlFetch fetch(ServiceTimeout);
-    EXPECT_EQ(fetch.openUrl(QStringLiteral("http://torvane-service.invalid/Ver.txt")),
-              QStringLiteral("proxied http://torvane-service.invalid/Ver.txt"));
-}
-
-// The reply grammars read what the fetch returns, byte for byte.
-TEST_F(CurlFetchTest, ReplyGrammarsThroughTheFetch)
-{
-    CurlFetch fetch(ServiceTimeout);
-    auto reply = [&](const QByteArray& body, int status = 200) { return fetch.openUrl(url(replyPath(body, status))); };
-
-    EXPECT_EQ(service::ClassifyLoginReply(reply("3")), service::LoginReply::SignedIn);
-    EXPECT_EQ(service::ClassifyLoginReply(reply("3\r\n")), service::LoginReply::NetworkFailure);
-    EXPECT_EQ(service::ClassifyLoginReply(reply("2", 500)), service::LoginReply::WrongCredentials);
-    EXPECT_EQ(service::ClassifyRegistrationReply(reply("3\n")), service::RegistrationReply::NoUsableAnswer);
-    EXPECT_EQ(service::ClassifyVersionReply(reply(service::VersionTag.toLatin1())), service::VersionReply::Passes);
-    EXPECT_EQ(service::ClassifyVersionReply(reply(service::VersionTag.toLatin1() + "\r\n")),
-              service::VersionReply::Outdated);
-    EXPECT_EQ(service::ClassifyLoginReply(reply("<html>Not Found</html>", 404)), service::LoginReply::NetworkFailure);
-
-    // Lengths count characters: 300 ASCII bytes are a work order, 301 a
-    // network failure, and 302 bytes holding two GBK characters are 300
-    // characters, a work order.
-    const QByteArray state = "1|";
-    EXPECT_EQ(service::ClassifyWorkPollReply(reply(state + QByteArray(298, 'x'))), service::WorkPollReply::WorkOrder);
-    EXPECT_EQ(service::ClassifyWorkPollReply(reply(state + QByteArray(299, 'x'))),
-              service::WorkPollReply::NetworkFailure);
-    const QByteArray threeHundredChars = state + QByteArray(296, 'x') + "\xD5\xFD\xB3\xA3";
-    const QString decoded = reply(threeHundredChars);
-    EXPECT_EQ(decoded.size(), 300);
-    EXPECT_EQ(service::ClassifyWorkPollReply(decoded), service::WorkPollReply::WorkOrder);
-    EXPECT_EQ(service::WorkOrderStateField(decoded), QStringLiteral("1"));
-}
-
-TEST_F(CurlFetchTest, LoginRequestCarriesItsValuesAsGbkBytes)
-{
-    torvane::testing::VirtualClock clock;
-    const service::Catalogue catalogue(url(QStringLiteral("/")), QStringLiteral("http://127.0.0.1:1/"), clock);
-    CurlFetch fetch(ServiceTimeout);
-    const QString reply = fetch.openUrl(catalogue.loginRequest(QStringLiteral("中 &%+"), QStringLiteral("p w")));
-    EXPECT_EQ(service::ClassifyLoginReply(reply), service::LoginReply::SignedIn) << reply.toStdString();
+    CurlFetch fetch(60s);
+    for (const int status : {200, 404, 500}) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(fetch.openUrl(server.url(QStringLiteral("/broken-chunked?status=%1").arg(status))), QString());
+    }
 }
 
 } // namespace
