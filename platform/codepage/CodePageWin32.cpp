@@ -13,6 +13,12 @@ namespace {
 
 constexpr UINT CodePage936 = 936;
 
+// Windows gives the byte 0xFF, which is no GBK character, the private-use
+// code U+F8F5 and takes it back; a system whose table lacks the pair (Wine's)
+// gets it here, so the program reads and writes the same bytes everywhere.
+constexpr char LoneFF = char(0xFF);
+constexpr char16_t PrivateUseFF = 0xF8F5;
+
 bool isLeadByte(quint8 b) { return b >= 0x81 && b <= 0xFE; }
 bool isTrailByte(quint8 b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 
@@ -52,6 +58,10 @@ QByteArray encode(const QString& text)
             out.append(char(c.unicode()));
             continue;
         }
+        if (c.unicode() == PrivateUseFF) {
+            out.append(LoneFF);
+            continue;
+        }
         // One code unit at a time: a surrogate half, or a character the
         // table does not hold (without a look-alike from the best-fit
         // table), is one "?".
@@ -79,6 +89,12 @@ QString decode(const QByteArray& bytes)
     int i = 0;
     while (i < size) {
         const quint8 b = quint8(data[i]);
+        if (b == 0xFF) {
+            appendWhole(data + runStart, i - runStart, out);
+            out.append(QChar(PrivateUseFF));
+            runStart = ++i;
+            continue;
+        }
         if (!isLeadByte(b)) {
             ++i;
             continue;

@@ -26,6 +26,14 @@ void QtTimer::setInterval(int ms)
 
 void QtTimer::timeout()
 {
+    // A tick that comes more than half a period late (the thread was busy)
+    // starts the countdown afresh, so the next tick is a whole period after
+    // it and no second late tick follows at once: Windows' timers keep their
+    // first schedule where Qt's own restart from the late tick.
+    const bool lateTick = m_sinceCountdown.elapsed() > m_interval + m_interval / 2;
+    m_sinceCountdown.start();
+    if (lateTick && !FetchWait::active())
+        m_timer.start(m_interval);
     if (m_heldTick == m_period)
         return; // one held tick at most
     m_heldTick = m_period;
@@ -36,8 +44,10 @@ void QtTimer::timeout()
         m_heldTick.reset();
         // As after any busy spell, the next tick comes a whole period after
         // the late one.
-        if (late)
+        if (late) {
             m_timer.start(m_interval);
+            m_sinceCountdown.start();
+        }
         fireTick();
     });
 }
@@ -45,6 +55,7 @@ void QtTimer::timeout()
 void QtTimer::apply()
 {
     ++m_period;
+    m_sinceCountdown.start();
     if (m_enabled && m_interval > 0)
         m_timer.start(m_interval); // (re)starts the countdown
     else

@@ -2,6 +2,7 @@
 
 #include "platform/Timer.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <optional>
@@ -26,6 +27,7 @@ private:
     void timeout();
 
     QTimer m_timer;
+    QElapsedTimer m_sinceCountdown; // since the countdown to the next tick began
     bool m_enabled = false;
     int m_interval = 0;
     unsigned m_period = 0; // counts the (re)starts and stops of m_timer

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -195,6 +196,11 @@ QString QtNetworkFetch::openUrl(const QString& url)
         QElapsedTimer clock;
         clock.start();
         const Transfer result = transfer(address, m_timeout);
+        // The manager leaves its connections to be deleted later, on this
+        // thread; a worker thread ends before any event loop would run again,
+        // and what it leaves behind is cleaned up from another thread. So
+        // they go now, on the thread that made them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // A complete body, or one cut at the cap, is the reply; so is the body
         // of an error status. Any other end (refused, unknown host, time-out,

@@ -12,6 +12,10 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 namespace {
 
 using namespace torvane::app;
@@ -33,14 +37,34 @@ protected:
         return m_requests == count;
     }
 
-    void sendRaw(const QByteArray& bytes)
+    // Runs send on a thread of its own, as a second copy is a process of its
+    // own, while the listener's thread goes on (on Windows a pipe's writer
+    // waits for its reader). Its result.
+    bool sendAside(const std::function<bool()>& send)
     {
-        QLocalSocket socket;
-        socket.connectToServer(m_socket);
-        ASSERT_TRUE(socket.waitForConnected(2000));
-        socket.write(bytes);
-        ASSERT_TRUE(bytes.isEmpty() || socket.waitForBytesWritten(2000));
-        socket.disconnectFromServer();
+        std::atomic<int> result{-1};
+        std::thread sender([&] { result = send() ? 1 : 0; });
+        QDeadlineTimer deadline(15000);
+        while (result < 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        sender.join();
+        return result == 1;
+    }
+
+    bool sendRequest() { return sendAside([this] { return SendFrontRequest(m_socket); }); }
+
+    bool sendRaw(const QByteArray& bytes)
+    {
+        return sendAside([&] {
+            QLocalSocket socket;
+            socket.connectToServer(m_socket);
+            if (!socket.waitForConnected(2000))
+                return false;
+            socket.write(bytes);
+            const bool written = bytes.isEmpty() || socket.waitForBytesWritten(2000);
+            socket.disconnectFromServer();
+            return written;
+        });
     }
 
     QTemporaryDir m_folder;
@@ -49,6 +73,18 @@ protected:
     FrontRequestListener m_listener{[this] { ++m_requests; }};
 };
 
+#ifdef _WIN32
+// A named pipe: one name for each lock's place, so each user has their own.
+TEST_F(FrontRequestTest, ThePipeIsNamedAfterTheLock)
+{
+    EXPECT_TRUE(m_socket.startsWith(QStringLiteral("torvane-"))) << m_socket.toStdString();
+    EXPECT_FALSE(m_socket.contains(u'\\') || m_socket.contains(u'/'));
+    EXPECT_EQ(m_socket, FrontRequestSocketPath(m_folder.filePath(QStringLiteral("torvane.lock"))));
+    EXPECT_NE(m_socket, FrontRequestSocketPath(m_folder.filePath(QStringLiteral("other/torvane.lock"))));
+    EXPECT_EQ(FrontRequestSocketPath(QString()), QString());
+    EXPECT_TRUE(m_listener.listen(m_socket));
+}
+#else
 TEST_F(FrontRequestTest, TheSocketLiesBesideTheLockAndOnlyItsUserMayUseIt)
 {
     EXPECT_EQ(m_socket, m_folder.filePath(QStringLiteral("torvane.socket")));
@@ -58,13 +94,14 @@ TEST_F(FrontRequestTest, TheSocketLiesBesideTheLockAndOnlyItsUserMayUseIt)
                                     | QFile::WriteOther | QFile::ExeOther;
     EXPECT_FALSE(QFileInfo(m_socket).permissions() & others);
 }
+#endif
 
 TEST_F(FrontRequestTest, EachRequestReachesTheRunningCopy)
 {
     ASSERT_TRUE(m_listener.listen(m_socket));
-    EXPECT_TRUE(SendFrontRequest(m_socket));
+    EXPECT_TRUE(sendRequest());
     EXPECT_TRUE(waitForRequests(1));
-    EXPECT_TRUE(SendFrontRequest(m_socket));
+    EXPECT_TRUE(sendRequest());
     EXPECT_TRUE(waitForRequests(2));
 }
 
@@ -79,23 +116,25 @@ TEST_F(FrontRequestTest, AnythingButTheOneMessageChangesNothing)
         QByteArray(4096, 'x'),
     };
     for (const QByteArray& bytes : others)
-        sendRaw(bytes);
+        EXPECT_TRUE(sendRaw(bytes)) << bytes.size() << " bytes";
     // A request sent after them is the only one that counts.
-    ASSERT_TRUE(SendFrontRequest(m_socket));
+    ASSERT_TRUE(sendRequest());
     EXPECT_TRUE(waitForRequests(1));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_EQ(m_requests, 1);
 }
 
+#ifndef _WIN32 // a pipe goes with the process that made it
 TEST_F(FrontRequestTest, ASocketACopyLeftBehindIsReplaced)
 {
     QFile leftover(m_socket);
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
     ASSERT_TRUE(m_listener.listen(m_socket));
-    EXPECT_TRUE(SendFrontRequest(m_socket));
+    EXPECT_TRUE(sendRequest());
     EXPECT_TRUE(waitForRequests(1));
 }
+#endif
 
 TEST_F(FrontRequestTest, WithoutARunningCopyTheRequestIsNotTaken)
 {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -44,10 +45,11 @@ TEST(LogTest, EveryCredentialIsMasked)
         EXPECT_EQ(log::MaskCredentials(QString::fromUtf8(row.text)), QString::fromUtf8(row.masked)) << row.text;
 }
 
+// The file's text, its lines ending in "\n" (on Windows the file has CR LF).
 QString readFile(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 class LogFileTest : public ::testing::Test {
@@ -80,9 +82,11 @@ TEST_F(LogFileTest, WarningsAreWrittenByCategoryDebugLinesWhenSwitchedOnAndNoPas
     EXPECT_FALSE(written.contains(QStringLiteral("hidden by default"))) << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("debug torvane.keyring: shown once switched on"))) << written.toStdString();
     EXPECT_EQ(written.count(u'\n'), 3) << written.toStdString();
+#ifndef _WIN32 // Windows: the folder is in the user's profile, which the ACLs keep the user's
     // The folder is the user's own.
     EXPECT_EQ(QFileInfo(QFileInfo(path()).absolutePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
               QFile::Permissions());
+#endif
 }
 
 // The toolkit's noise at every sign-in goes nowhere; a warning like it that
@@ -120,6 +124,13 @@ TEST_F(LogFileTest, TheFileIsKeptBelowItsLimitWithOneOlderFile)
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".2")));
 }
 
+#ifdef _WIN32
+TEST(LogFilePathTest, IsInTheUsersLocalApplicationData)
+{
+    EXPECT_EQ(log::LogFilePath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                      + QStringLiteral("/Torvane/torvane.log"));
+}
+#else
 TEST(LogFilePathTest, IsInTheUsersStateFolder)
 {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
@@ -132,5 +143,6 @@ TEST(LogFilePathTest, IsInTheUsersStateFolder)
     if (!saved.isEmpty())
         qputenv("XDG_STATE_HOME", saved);
 }
+#endif
 
 } // namespace

@@ -87,8 +87,10 @@ TEST_F(SettingsFolders, AnInstalledCopyUsesAnOwnerOnlyConfigurationFolder)
     EXPECT_EQ(SettingsFilePathFor(bin), configFile());
     const QFileInfo folder(QFileInfo(configFile()).absolutePath());
     ASSERT_TRUE(folder.isDir());
+#ifndef _WIN32 // Windows: the folder is in the user's profile, which the ACLs keep the user's
     const QFile::Permissions ownerGroupOther(0x7077);
     EXPECT_EQ(folder.permissions() & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
     EXPECT_FALSE(QFileInfo::exists(configFile())) << "only a write makes the file";
     EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }

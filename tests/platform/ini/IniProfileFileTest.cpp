@@ -170,6 +170,7 @@ TEST_F(IniFolder, EveryValueReadsBackAsWritten)
     }
 }
 
+#ifndef _WIN32 // NTFS keeps no such modes: the folder's ACL protects the file
 TEST_F(IniFolder, ANewFileIsTheOwnersOnlyAndAnOldFileKeepsItsPermissions)
 {
     const QFile::Permissions ownerGroupOther(0x7077);
@@ -183,6 +184,7 @@ TEST_F(IniFolder, ANewFileIsTheOwnersOnlyAndAnOldFileKeepsItsPermissions)
     EXPECT_EQ(QFileInfo(path()).permissions() & ownerGroupOther, shared);
     EXPECT_EQ(m_ini.readString(User, Uname, QString(), path()), QStringLiteral("345"));
 }
+#endif
 
 TEST_F(IniFolder, AFailedWriteChangesNothing)
 {

@@ -1,6 +1,7 @@
-// Against the user's real keyring (GNOME Keyring in the test session). A
-// keyring that cannot be reached fails these tests.
-#include "platform/keychain/KeychainCredentialStore.h"
+// Against the user's real credential store: GNOME Keyring in the test
+// session on Linux, the Credential Manager on Windows (Wine's, in the
+// Windows build's tests). A store that cannot be reached fails these tests.
+#include "platform/System.h"
 
 #include "tests/support/QStringPrinter.h"
 
@@ -8,7 +9,7 @@
 
 #include <QUuid>
 
-using torvane::platform::KeychainCredentialStore;
+using CredentialStore = torvane::platform::SystemCredentialStore;
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
             m_store.remove(entry);
     }
 
-    KeychainCredentialStore m_store;
+    CredentialStore m_store;
     // Fresh names, so that runs never see each other's entries.
     const QString m_entry = QStringLiteral("RememberedPassword:/tmp/%1/Dud.ini").arg(QUuid::createUuid().toString());
     const QString m_other = QStringLiteral("RememberedPassword:/tmp/%1/Dud.ini").arg(QUuid::createUuid().toString());
@@ -36,6 +37,10 @@ TEST_F(Keyring, WritesReadsReplacesAndRemoves)
     ASSERT_TRUE(m_store.write(m_entry, QStringLiteral(" 密码 pässwörd ")));
     EXPECT_EQ(m_store.read(m_entry), QStringLiteral(" 密码 pässwörd "));
 
+    const QString longSecret(500, u'密');
+    ASSERT_TRUE(m_store.write(m_entry, longSecret));
+    EXPECT_EQ(m_store.read(m_entry), longSecret);
+
     EXPECT_TRUE(m_store.remove(m_entry));
     EXPECT_EQ(m_store.read(m_entry), std::nullopt);
     EXPECT_TRUE(m_store.remove(m_entry)) << "removing what is not there is no failure";
@@ -48,7 +53,7 @@ TEST_F(Keyring, EntriesAndServicesAreSeparate)
     EXPECT_EQ(m_store.read(m_entry), QStringLiteral("one"));
     EXPECT_EQ(m_store.read(m_other), QStringLiteral("two"));
 
-    KeychainCredentialStore otherService(QStringLiteral("TorvaneOther"));
+    CredentialStore otherService(QStringLiteral("TorvaneOther"));
     EXPECT_EQ(otherService.read(m_entry), std::nullopt);
 
     EXPECT_TRUE(m_store.remove(m_other));
