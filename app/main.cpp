@@ -24,6 +24,13 @@ using namespace torvane;
 int main(int argc, char** argv)
 {
     platform::UseStartingConsole();
+#ifdef Q_OS_WIN
+    // The regular expressions' JIT keeps a stack per thread, which a MinGW
+    // build of Qt fails to free when a thread ends: the first fetch that
+    // logs on its worker thread would bring the program down as the thread
+    // ends. The log's masking is short work; it runs without the JIT.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
     if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
         return *exitCode;
 

@@ -75,15 +75,19 @@ std::optional<QString> readConsoleLine(HANDLE in, const QDeadlineTimer& deadline
 // text before the end of input) came in time.
 std::optional<QString> readByteLine(HANDLE in, const QDeadlineTimer& deadline)
 {
-    const bool pipe = GetFileType(in) == FILE_TYPE_PIPE;
+    bool pipe = GetFileType(in) == FILE_TYPE_PIPE;
     QByteArray line;
     bool complete = false;
     while (!complete && line.size() <= LongestLine) {
         if (pipe) {
             DWORD available = 0;
             if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) {
-                complete = !line.isEmpty(); // the writer is gone: the end of input
-                break;
+                if (GetLastError() == ERROR_BROKEN_PIPE) {
+                    complete = !line.isEmpty(); // the writer is gone: the end of input
+                    break;
+                }
+                pipe = false; // a pipe that cannot be looked into is read as it comes
+                continue;
             }
             if (available == 0) {
                 if (deadline.hasExpired())

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace torvane::settings;
@@ -47,9 +48,19 @@ protected:
         m_savedConfig = qgetenv("XDG_CONFIG_HOME");
         QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
         qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("config")).toLocal8Bit());
+#ifdef _WIN32
+        // Windows has no such variable: the toolkit's test folders instead
+        // of the user's own, emptied for each test.
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QFileInfo(configFile()).absolutePath()).removeRecursively();
+#endif
     }
     void TearDown() override
     {
+#ifdef _WIN32
+        QDir(QFileInfo(configFile()).absolutePath()).removeRecursively();
+        QStandardPaths::setTestModeEnabled(false);
+#endif
         QCoreApplication::setApplicationName(m_savedName);
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
     }
@@ -66,7 +77,14 @@ protected:
         return root.filePath(QStringLiteral("usr/bin"));
     }
 
-    QString configFile() const { return m_root.filePath(QStringLiteral("config/Torvane/Dud.ini")); }
+    QString configFile() const
+    {
+#ifdef _WIN32
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("Dud.ini"));
+#else
+        return m_root.filePath(QStringLiteral("config/Torvane/Dud.ini"));
+#endif
+    }
 
     QTemporaryDir m_root;
     QString m_savedName;
