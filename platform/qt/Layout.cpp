@@ -27,6 +27,13 @@ void moveTo(QWidget* widget, int left, int top)
     widget->move(twips::point(left, top, logicalDpi(widget)));
 }
 
+void moveWithinParent(QWidget* widget, int left, int top)
+{
+    moveTo(widget, left, top);
+    if (const QWidget* parent = widget->parentWidget())
+        widget->setVisible(widget->geometry().intersects(parent->rect()));
+}
+
 void sizeAndCentre(QWidget* window, QSize outerTwips)
 {
     const double dpi = logicalDpi(window);

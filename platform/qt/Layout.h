@@ -23,6 +23,11 @@ void place(QWidget* widget, int left, int top, int width, int height);
 // Moves widget to Left, Top in twips, keeping its size.
 void moveTo(QWidget* widget, int left, int top);
 
+// Moves widget like moveTo, and hides it while it lies wholly outside its
+// parent (a page put out of sight at Left 20000): then it takes no focus and
+// no keys, and screen readers pass it by.
+void moveWithinParent(QWidget* widget, int left, int top);
+
 // Gives a top-level window its designed outer size (twips) and centres it on
 // its screen.
 void sizeAndCentre(QWidget* window, QSize outerTwips);

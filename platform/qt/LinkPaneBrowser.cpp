@@ -103,10 +103,7 @@ void LinkPaneBrowser::moveTo(int leftTwips)
 {
     if (!m_pane)
         return;
-    layout::moveTo(m_pane, leftTwips, Top);
-    // Out of sight it is hidden as well: no focus, no keys.
-    if (const QWidget* window = m_pane->parentWidget())
-        m_pane->setVisible(m_pane->geometry().intersects(window->rect()));
+    layout::moveWithinParent(m_pane, leftTwips, Top);
 }
 
 } // namespace torvane::platform

@@ -320,11 +320,8 @@ void WebEngineBrowser::moveTo(int leftTwips)
 {
     if (!m_container)
         return;
-    layout::moveTo(m_container, leftTwips, Top);
-    // Out of sight it is hidden as well: no focus, no keys, nothing for a
-    // screen reader. The page goes on loading.
-    if (const QWidget* window = m_container->parentWidget())
-        m_container->setVisible(m_container->geometry().intersects(window->rect()));
+    // Out of sight it is hidden as well; the page goes on loading.
+    layout::moveWithinParent(m_container, leftTwips, Top);
 }
 
 void WebEngineBrowser::enterPage(bool forward)
