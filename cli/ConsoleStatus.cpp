@@ -1,5 +1,7 @@
 #include "cli/ConsoleStatus.h"
 
+#include "cli/TerminalText.h"
+
 #include <algorithm>
 
 namespace torvane::cli {
@@ -24,7 +26,8 @@ void ConsoleStatus::show(const QString& text)
         return;
     m_last = text;
     eraseBar();
-    m_write(m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "  " + text.toUtf8() + '\n');
+    m_write(m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "  " + TerminalText(text).toUtf8()
+            + '\n');
 }
 
 void ConsoleStatus::progress(int value, int maximum)

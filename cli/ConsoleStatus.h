@@ -18,7 +18,8 @@ public:
     // write takes UTF-8 bytes and passes them on at once (unbuffered).
     ConsoleStatus(std::function<void(const QByteArray&)> write, const platform::Clock& clock, bool terminal);
 
-    // Prints text as a new status line.
+    // Prints text as a new status line, its control characters replaced
+    // (TerminalText): a status may carry the service's words.
     void show(const QString& text);
     // Terminal only: draws the bar for value of maximum (when it changed).
     void progress(int value, int maximum);

@@ -2,6 +2,7 @@
 
 #include "cli/ConsoleStatus.h"
 #include "cli/FailureNotice.h"
+#include "cli/TerminalText.h"
 #include "cli/WorkOnce.h"
 #include "cli/WorkOnceOptions.h"
 #include "platform/Console.h"
@@ -32,9 +33,10 @@ namespace {
 // Says why the run failed on standard error, and, when nobody reads that at
 // a terminal (the daily timer's run), on the desktop too. Windows' Task
 // Scheduler keeps the exit code of its runs instead.
+// The message may carry the service's words (the last status).
 int fault(ExitCode code, const QString& message)
 {
-    std::fprintf(stderr, "torvane: %s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "torvane: %s\n", TerminalText(message).toUtf8().constData());
     std::fflush(stderr);
 #ifndef _WIN32
     if (const auto notice = FailureNoticeFor(static_cast<int>(code), message, platform::StandardErrorIsTerminal()))

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace torvane::platform::log {
 
 Q_LOGGING_CATEGORY(fetch, "torvane.fetch", QtWarningMsg)
@@ -9,20 +11,57 @@ Q_LOGGING_CATEGORY(browser, "torvane.browser", QtWarningMsg)
 Q_LOGGING_CATEGORY(keyring, "torvane.keyring", QtWarningMsg)
 Q_LOGGING_CATEGORY(cycle, "torvane.cycle", QtWarningMsg)
 Q_LOGGING_CATEGORY(settings, "torvane.settings", QtWarningMsg)
+Q_LOGGING_CATEGORY(page, "torvane.page", QtInfoMsg)
 
 QString MaskCredentials(const QString& text)
 {
     // A key at the start, or after a separator of queries, INI lines or words;
-    // its value runs to the next "&", "#", quote or white space.
+    // its value runs to the next "&", "#" or line end.
     static const QRegularExpression Key(
-        QStringLiteral(R"((^|[?&;\s"'])(SeoPass|p|Upass|pass|password|passwd|pwd)=[^&#\s"']*)"),
+        QStringLiteral(R"((^|[?&;\s"'])(SeoPass|p|Upass|pass|password|passwd|pwd)=[^&#\r\n]*)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression UserInfo(QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^/\s:@]*:)[^/\s@]*@)"),
+    static const QRegularExpression UserInfo(QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^/\s:@]*:)[^/@\r\n]*@)"),
                                              QRegularExpression::CaseInsensitiveOption);
     QString masked = text;
     masked.replace(Key, QStringLiteral("\\1\\2=***"));
     masked.replace(UserInfo, QStringLiteral("\\1***@"));
     return masked;
+}
+
+bool IsControlCharacter(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+QString LogLineText(const QString& message)
+{
+    const QString masked = MaskCredentials(message);
+    QString line;
+    line.reserve(std::min(masked.size(), MaxLogMessageChars) + 40);
+    qsizetype i = 0;
+    for (; i < masked.size() && line.size() < MaxLogMessageChars; ++i) {
+        const char16_t c = masked.at(i).unicode();
+        if (!IsControlCharacter(c)) {
+            line.append(QChar(c));
+            continue;
+        }
+        switch (c) {
+        case u'\n': line.append(QLatin1String("\\n")); break;
+        case u'\r': line.append(QLatin1String("\\r")); break;
+        case u'\t': line.append(QLatin1String("\\t")); break;
+        default:
+            line.append(c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                                  : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0')));
+        }
+    }
+    // Never half of a character written as two code units.
+    if (i < masked.size() && !line.isEmpty() && line.back().isHighSurrogate()) {
+        line.chop(1);
+        --i;
+    }
+    if (i < masked.size())
+        line.append(QStringLiteral(" [cut: %1 more characters]").arg(masked.size() - i));
+    return line;
 }
 
 } // namespace torvane::platform::log

@@ -2,11 +2,18 @@
 
 #include "platform/Notifier.h"
 
+#include <QStringList>
+
 namespace torvane::platform {
 
 // Readies the session bus's types on the calling thread; call before the
 // first use of the bus (the notifier and the tray check do).
 void PrepareDBusTypes();
+
+// body as it goes to a notification server with these capabilities: as it is,
+// or with "&", "<" and ">" escaped where the server reads markup in bodies
+// ("body-markup"). Nothing in it can become a link, an image or a tag.
+QString NotificationBody(const QString& text, const QStringList& capabilities);
 
 // The desktop's notification service (org.freedesktop.Notifications) on the
 // session bus, as every desktop has it; the program's icon and name go with

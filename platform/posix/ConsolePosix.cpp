@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 
 #include <poll.h>
 #include <termios.h>
@@ -14,13 +16,38 @@ namespace torvane::platform {
 
 namespace {
 
-// Turns the terminal's echo off for as long as it lives.
+// The terminal's settings while its echo is off, for a signal that ends the
+// program at the prompt (Ctrl+C, Ctrl+\\, the terminal closing) to put back
+// first. Only the signal handler and EchoOff touch them.
+volatile sig_atomic_t s_echoFd = -1;
+termios s_echoSaved{};
+
+void restoreEchoAndEnd(int signal)
+{
+    if (s_echoFd >= 0)
+        tcsetattr(s_echoFd, TCSANOW, &s_echoSaved);
+    // Then ended as the signal ends any program.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+constexpr int EndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+// Turns the terminal's echo off for as long as it lives, and puts it back
+// on when a signal ends the program meanwhile.
 class EchoOff {
 public:
     explicit EchoOff(int fd) : m_fd(fd)
     {
         if (tcgetattr(m_fd, &m_saved) != 0)
             return;
+        s_echoSaved = m_saved;
+        s_echoFd = m_fd;
+        struct sigaction restore {};
+        restore.sa_handler = &restoreEchoAndEnd;
+        sigemptyset(&restore.sa_mask);
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+            sigaction(EndingSignals[i], &restore, &m_previous[i]);
         termios quiet = m_saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         m_active = tcsetattr(m_fd, TCSAFLUSH, &quiet) == 0;
@@ -29,6 +56,11 @@ public:
     {
         if (m_active)
             tcsetattr(m_fd, TCSAFLUSH, &m_saved);
+        if (s_echoFd < 0)
+            return;
+        s_echoFd = -1;
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+            sigaction(EndingSignals[i], &m_previous[i], nullptr);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
@@ -36,6 +68,7 @@ public:
 private:
     int m_fd;
     termios m_saved{};
+    struct sigaction m_previous[std::size(EndingSignals)] {};
     bool m_active = false;
 };
 

@@ -40,8 +40,10 @@ LinkPaneBrowser::LinkPaneBrowser(const QString& why, RunWhenFree runWhenFree)
     m_pane->setPalette(palette);
 
     auto* message = new QLabel(MissingText + u'\n' + why, m_pane);
+    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     m_address = new QLabel(m_pane);
+    m_address->setTextFormat(Qt::PlainText);
     m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_address->setWordWrap(true);
     m_link = new HyperLinkLabel(OpenText, m_pane);
@@ -82,7 +84,7 @@ void LinkPaneBrowser::navigate(const QString& url)
     m_target = ShareableAddress(url);
     m_address->setText(m_target.toString());
     m_link->setEnabled(m_target.isValid() && !m_target.isEmpty());
-    qCDebug(log::browser) << "no built-in browser: offering" << log::MaskCredentials(m_target.toString());
+    qCDebug(log::browser) << "no built-in browser: offering" << log::MaskCredentials(m_target.toString(QUrl::FullyEncoded));
     // Like a page that has loaded: once the caller is done.
     QTimer::singleShot(0, m_pane, [this] {
         if (m_onAnyLoadEnded)

@@ -19,11 +19,10 @@ struct Sink {
     std::mutex mutex; // messages come from the fetches' worker threads too
     QString path;
     qint64 maxBytes = MaxLogFileBytes;
-    QFile file;
 };
 
 // Never destroyed: a message may still come from another thread while the
-// process ends. Every line is flushed as it is written.
+// process ends.
 Sink& sink()
 {
     static Sink* s = new Sink;
@@ -42,20 +41,36 @@ const char* levelName(QtMsgType type)
     return "?";
 }
 
-// Opens the file for appending, first moving it aside when adding bytes would
-// take it past the limit.
-bool openFor(Sink& s, qint64 bytes)
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                    | QFile::WriteOther | QFile::ExeOther;
+
+// Appends line to the file. The file is opened for each line and closed
+// again: another copy of the program (the daily run beside the windows) may
+// write to it and move it aside too, and on Windows a file held open cannot
+// be renamed. When the line would take the file past the limit, the file
+// becomes the older one first; if it cannot be moved (another copy holds it
+// on Windows), the line goes to standard error only, so the file never grows
+// past its limit. The file is the user's alone (0600), however it was found.
+void appendToFile(const Sink& s, const QByteArray& line)
 {
-    if (s.file.isOpen() && s.file.size() + bytes <= s.maxBytes)
-        return true;
-    s.file.close();
-    if (QFileInfo(s.path).size() + bytes > s.maxBytes && QFileInfo::exists(s.path)) {
+    const qint64 size = QFileInfo(s.path).size();
+    if (size > 0 && size + line.size() > s.maxBytes) {
         const QString older = s.path + QStringLiteral(".1");
         QFile::remove(older);
-        QFile::rename(s.path, older);
+        // Not QFile::rename, which copies a file it cannot move: a copy of a
+        // held file each line would fill the disk.
+        if (!QDir().rename(s.path, older))
+            return;
     }
-    s.file.setFileName(s.path);
-    return s.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    QFile file(s.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, OwnerOnly))
+        return;
+#ifndef Q_OS_WIN // Windows: the folder is in the user's profile, which its ACLs keep the user's
+    if (file.permissions() & Others)
+        file.setPermissions(OwnerOnly);
+#endif
+    file.write(line);
 }
 
 // Toolkit warnings a user would take for an error but that say nothing
@@ -76,16 +91,14 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
     const QByteArray line =
         QStringLiteral("%1 %2 %3: %4\n")
             .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QLatin1String(levelName(type)),
-                 QLatin1String(context.category ? context.category : "default"), MaskCredentials(message))
+                 LogLineText(QLatin1String(context.category ? context.category : "default")), LogLineText(message))
             .toUtf8();
     Sink& s = sink();
     const std::lock_guard lock(s.mutex);
     std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     std::fflush(stderr);
-    if (!s.path.isEmpty() && openFor(s, line.size())) {
-        s.file.write(line);
-        s.file.flush();
-    }
+    if (!s.path.isEmpty())
+        appendToFile(s, line);
 }
 
 } // namespace
@@ -110,7 +123,6 @@ void InstallLogSink(const QString& filePath, qint64 maxBytes)
     Sink& s = sink();
     {
         const std::lock_guard lock(s.mutex);
-        s.file.close();
         s.path = filePath;
         s.maxBytes = maxBytes;
         if (!filePath.isEmpty()) {

@@ -4,8 +4,9 @@
 #include <QtGlobal>
 
 // Where the log goes: every message of the process (the program's categories
-// of platform/Log.h, and Qt's own warnings), masked by MaskCredentials, one
-// line each with its time, level and category.
+// of platform/Log.h, Qt's own warnings, a panel page's console), as
+// LogLineText writes it: masked, one line each, with its time, level and
+// category.
 namespace torvane::platform::log {
 
 // The windowed program's log file: $XDG_STATE_HOME/Torvane/torvane.log, or
@@ -17,11 +18,13 @@ QString LogFilePath();
 inline constexpr qint64 MaxLogFileBytes = 256 * 1024;
 
 // Sends every message to standard error (the journal, for the daily run) and,
-// when filePath is not empty, appends it to that file as well, making its
-// folder (mode 0700) when missing. When the file would grow past maxBytes it
-// becomes filePath + ".1" (replacing the older one) and a new file starts.
-// A file that cannot be written is skipped; standard error still gets the
-// line. Call once, early in main(); it stays for the rest of the process.
+// when filePath is not empty, appends it to that file as well (mode 0600,
+// made so again if found otherwise), making its folder (mode 0700) when
+// missing. When the file would grow past maxBytes it becomes filePath + ".1"
+// (replacing the older one) and a new file starts; no message is long enough
+// to fill one alone. A file that cannot be written, or moved aside when full,
+// is skipped; standard error still gets the line. Call once, early in main();
+// it stays for the rest of the process.
 void InstallLogSink(const QString& filePath = {}, qint64 maxBytes = MaxLogFileBytes);
 
 } // namespace torvane::platform::log

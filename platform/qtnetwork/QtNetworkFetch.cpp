@@ -167,10 +167,10 @@ Transfer transfer(QUrl address, std::chrono::milliseconds timeout)
         if (!isHttpAddress(next)) {
             result.error = QNetworkReply::ProtocolUnknownError;
             result.errorText = QStringLiteral("redirected to an address that is not http or https: ")
-                               + next.toString();
+                               + next.toString(QUrl::FullyEncoded);
             return result;
         }
-        qCDebug(log::fetch) << "redirected to" << log::MaskCredentials(next.toString());
+        qCDebug(log::fetch) << "redirected to" << log::MaskCredentials(next.toString(QUrl::FullyEncoded));
         address = next;
     }
 }

@@ -88,6 +88,12 @@ Item {
 
         onLoadingChanged: function (info) { host.loadReported(info.status) }
 
+        // The page's console goes to the program's log, never to the
+        // toolkit's own "js" lines.
+        onJavaScriptConsoleMessage: function (level, message, lineNumber, sourceID) {
+            host.consoleMessage(level, message, lineNumber, sourceID)
+        }
+
         // The engine's own context menu needs Qt Quick Controls: the program
         // shows one of its own.
         onContextMenuRequested: function (request) {

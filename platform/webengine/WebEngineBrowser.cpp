@@ -96,6 +96,19 @@ public:
 
     Q_INVOKABLE void focusLeaving(bool forward) { m_browser.leavePage(forward); }
 
+    // A message the page wrote to its console (level: 0 info, 1 warning,
+    // 2 error). The page's words go into the log below warning, in a
+    // category of their own, as the sink writes any text: one line, masked.
+    Q_INVOKABLE void consoleMessage(int level, const QString& message, int line, const QString& source)
+    {
+        const QString where = log::MaskCredentials(QUrl(source).toString(QUrl::FullyEncoded));
+        if (level >= 1)
+            qCInfo(log::page).noquote().nospace() << (level >= 2 ? "error" : "warning") << " at " << where << ':'
+                                                  << line << ": " << message;
+        else
+            qCDebug(log::page).noquote().nospace() << "at " << where << ':' << line << ": " << message;
+    }
+
     // The window container taking the focus by Tab or Shift+Tab: the page
     // takes it, at its first or last element. (The container itself would
     // pass the focus on instead when the page had it last.)
@@ -227,7 +240,7 @@ void WebEngineBrowser::loadReported(int status)
         return;
     static const char* const StatusNames[] = {"started", "stopped", "succeeded", "failed"};
     qCDebug(log::browser) << "load" << (status >= 0 && status < 4 ? StatusNames[status] : "ended") << "for"
-                          << log::MaskCredentials(url().toString());
+                          << log::MaskCredentials(url().toString(QUrl::FullyEncoded));
     if (m_onAnyLoadEnded)
         m_onAnyLoadEnded();
     Navigation& n = *m_navigation;

@@ -27,8 +27,10 @@ std::optional<QString> WinCredentialStore::read(const QString& entry)
 {
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(wide(target(entry)), CRED_TYPE_GENERIC, 0, &credential)) {
-        if (GetLastError() != ERROR_NOT_FOUND)
-            qCWarning(log::keyring) << "the credential manager could not be read: error" << GetLastError();
+        // Taken before the log's stream is built, which may set another.
+        const DWORD error = GetLastError();
+        if (error != ERROR_NOT_FOUND)
+            qCWarning(log::keyring) << "the credential manager could not be read: error" << error;
         return std::nullopt;
     }
     // The secret is kept as UTF-16, as the credential manager shows it.
@@ -42,18 +44,19 @@ std::optional<QString> WinCredentialStore::read(const QString& entry)
 bool WinCredentialStore::write(const QString& entry, const QString& secret)
 {
     const QString name = target(entry);
-    QString blob = secret;
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
     credential.TargetName = const_cast<wchar_t*>(wide(name));
-    credential.CredentialBlobSize = DWORD(blob.size() * sizeof(char16_t));
-    credential.CredentialBlob = reinterpret_cast<LPBYTE>(blob.data());
+    // The caller's own text, read and never written by CredWriteW: no copy
+    // of the secret is made here, so none is left behind.
+    credential.CredentialBlobSize = DWORD(secret.size() * sizeof(char16_t));
+    credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<ushort*>(secret.utf16()));
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
     credential.UserName = const_cast<wchar_t*>(wide(m_service));
     const bool written = CredWriteW(&credential, 0);
+    const DWORD error = written ? ERROR_SUCCESS : GetLastError();
     if (!written)
-        qCWarning(log::keyring) << "the credential manager refused to keep a secret: error" << GetLastError();
-    SecureZeroMemory(blob.data(), size_t(blob.size()) * sizeof(char16_t));
+        qCWarning(log::keyring) << "the credential manager refused to keep a secret: error" << error;
     return written;
 }
 

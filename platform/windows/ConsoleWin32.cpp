@@ -71,11 +71,62 @@ std::optional<QString> readConsoleLine(HANDLE in, const QDeadlineTimer& deadline
     return line;
 }
 
+// The bytes of a line read on a thread of its own, for input that cannot be
+// waited on with a time limit (a pipe Wine cannot look into).
+struct AsideRead {
+    HANDLE in = nullptr;
+    QByteArray line;
+    bool complete = false;
+};
+
+DWORD WINAPI readAside(void* parameter)
+{
+    auto& r = *static_cast<AsideRead*>(parameter);
+    while (!r.complete && r.line.size() <= LongestLine) {
+        char byte = 0;
+        DWORD n = 0;
+        if (!ReadFile(r.in, &byte, 1, &n, nullptr) || n == 0) {
+            r.complete = !r.line.isEmpty(); // a last line without its line end counts
+            break;
+        }
+        if (byte == '\n')
+            r.complete = true;
+        else
+            r.line.append(byte);
+    }
+    return 0;
+}
+
+// Reads the rest of the line on a thread of its own, waiting for it no later
+// than the deadline. A read still blocked then is cancelled; if it cannot be,
+// its thread and buffer are left to the end of the program, which is near.
+bool readRestAside(HANDLE in, const QDeadlineTimer& deadline, QByteArray& line)
+{
+    auto* r = new AsideRead{in, line, false};
+    const HANDLE thread = CreateThread(nullptr, 0, &readAside, r, 0, nullptr);
+    if (!thread) {
+        delete r;
+        return false;
+    }
+    DWORD waited = WaitForSingleObject(thread, DWORD(deadline.remainingTime()));
+    if (waited != WAIT_OBJECT_0) {
+        CancelSynchronousIo(thread);
+        waited = WaitForSingleObject(thread, 200);
+    }
+    CloseHandle(thread);
+    if (waited != WAIT_OBJECT_0)
+        return false;
+    const bool complete = r->complete && !deadline.hasExpired();
+    line = r->line;
+    delete r;
+    return complete;
+}
+
 // A line from a pipe or a file, as UTF-8 bytes. Nothing when no line (or no
 // text before the end of input) came in time.
 std::optional<QString> readByteLine(HANDLE in, const QDeadlineTimer& deadline)
 {
-    bool pipe = GetFileType(in) == FILE_TYPE_PIPE;
+    const bool pipe = GetFileType(in) == FILE_TYPE_PIPE;
     QByteArray line;
     bool complete = false;
     while (!complete && line.size() <= LongestLine) {
@@ -86,8 +137,10 @@ std::optional<QString> readByteLine(HANDLE in, const QDeadlineTimer& deadline)
                     complete = !line.isEmpty(); // the writer is gone: the end of input
                     break;
                 }
-                pipe = false; // a pipe that cannot be looked into is read as it comes
-                continue;
+                // A pipe that cannot be looked into is read as it comes, within
+                // the time limit all the same.
+                complete = readRestAside(in, deadline, line);
+                break;
             }
             if (available == 0) {
                 if (deadline.hasExpired())

@@ -9,16 +9,73 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 using namespace torvane::app;
+
+#ifdef _WIN32
+// Connects as any program of the user's may, writes bytes and goes.
+bool sendBytes(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QStringLiteral("\\\\.\\pipe\\") + name;
+    const HANDLE pipe = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (pipe == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = bytes.isEmpty() || (WriteFile(pipe, bytes.constData(), DWORD(bytes.size()), &written, nullptr)
+                                        && written == DWORD(bytes.size()));
+    CloseHandle(pipe);
+    return ok;
+}
+#else
+// A connection to the socket, or -1.
+int connectTo(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+bool sendBytes(const QString& path, const QByteArray& bytes)
+{
+    const int fd = connectTo(path);
+    if (fd < 0)
+        return false;
+    const bool ok = bytes.isEmpty() || ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    ::close(fd);
+    return ok;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+#endif
 
 class FrontRequestTest : public ::testing::Test {
 protected:
@@ -55,16 +112,7 @@ protected:
 
     bool sendRaw(const QByteArray& bytes)
     {
-        return sendAside([&] {
-            QLocalSocket socket;
-            socket.connectToServer(m_socket);
-            if (!socket.waitForConnected(2000))
-                return false;
-            socket.write(bytes);
-            const bool written = bytes.isEmpty() || socket.waitForBytesWritten(2000);
-            socket.disconnectFromServer();
-            return written;
-        });
+        return sendAside([&] { return sendBytes(m_socket, bytes); });
     }
 
     QTemporaryDir m_folder;
@@ -83,6 +131,22 @@ TEST_F(FrontRequestTest, ThePipeIsNamedAfterTheLock)
     EXPECT_NE(m_socket, FrontRequestSocketPath(m_folder.filePath(QStringLiteral("other/torvane.lock"))));
     EXPECT_EQ(FrontRequestSocketPath(QString()), QString());
     EXPECT_TRUE(m_listener.listen(m_socket));
+}
+
+// A pipe of that name made before the program's (by anyone) is never joined:
+// the program does without the message rather than listen on a pipe another
+// may be reading.
+TEST_F(FrontRequestTest, APipeMadeBeforeItsOwnIsNeverJoined)
+{
+    const QString path = QStringLiteral("\\\\.\\pipe\\") + m_socket;
+    const HANDLE squatter = CreateNamedPipeW(reinterpret_cast<const wchar_t*>(path.utf16()), PIPE_ACCESS_INBOUND,
+                                             PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 0, 512, 0, nullptr);
+    ASSERT_NE(squatter, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(m_listener.listen(m_socket));
+    CloseHandle(squatter);
+    EXPECT_TRUE(m_listener.listen(m_socket));
+    EXPECT_TRUE(sendRequest());
+    EXPECT_TRUE(waitForRequests(1));
 }
 #else
 TEST_F(FrontRequestTest, TheSocketLiesBesideTheLockAndOnlyItsUserMayUseIt)
@@ -133,6 +197,72 @@ TEST_F(FrontRequestTest, ASocketACopyLeftBehindIsReplaced)
     ASSERT_TRUE(m_listener.listen(m_socket));
     EXPECT_TRUE(sendRequest());
     EXPECT_TRUE(waitForRequests(1));
+}
+#endif
+
+#ifndef _WIN32
+// Connections that send nothing, more than are served at once: the listener
+// holds no more of them than that, and a request behind them still arrives
+// once they have had their time.
+TEST_F(FrontRequestTest, IdleConnectionsDelayARequestButNeverStopIt)
+{
+    ASSERT_TRUE(m_listener.listen(m_socket));
+    const int before = openDescriptors();
+    std::vector<int> idle;
+    for (int i = 0; i < FrontRequestListener::MaxPeers + 4; ++i)
+        idle.push_back(connectTo(m_socket));
+    for (int fd : idle)
+        ASSERT_GE(fd, 0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    const int accepted = openDescriptors() - before - int(idle.size());
+    EXPECT_LE(accepted, FrontRequestListener::MaxPeers);
+    EXPECT_GT(accepted, 0);
+
+    EXPECT_TRUE(sendRequest());
+    EXPECT_TRUE(waitForRequests(1));
+    for (int fd : idle)
+        ::close(fd);
+}
+
+// No descriptor left when a second copy calls: the listener says so once,
+// and takes the call once it can, at the same socket.
+TEST_F(FrontRequestTest, TheListenerOutlivesRunningOutOfDescriptors)
+{
+    ASSERT_TRUE(m_listener.listen(m_socket));
+    QStringList logged;
+    static QStringList* s_logged = nullptr;
+    s_logged = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { s_logged->append(message); });
+
+    const int caller = connectTo(m_socket);
+    ASSERT_GE(caller, 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(openDescriptors() + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd = ::dup(caller); fd >= 0; fd = ::dup(caller))
+        filler.push_back(fd);
+    ASSERT_EQ(::send(caller, FrontRequestMessage.constData(), std::size_t(FrontRequestMessage.size()), MSG_NOSIGNAL),
+              FrontRequestMessage.size());
+    QDeadlineTimer deadline(5000);
+    while (logged.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+    for (int fd : filler)
+        ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_TRUE(waitForRequests(1));
+    qInstallMessageHandler(previous);
+    ::close(caller);
+    ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged.constFirst().contains(QStringLiteral("could not be taken"))) << logged.constFirst().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_socket));
+    EXPECT_TRUE(sendRequest());
+    EXPECT_TRUE(waitForRequests(2));
 }
 #endif
 

@@ -26,6 +26,18 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <QThread>
+
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace torvane;
@@ -211,8 +223,11 @@ public:
         QString appName, icon, summary, body;
     };
     std::vector<Shown> shown;
+    QStringList capabilities; // what GetCapabilities answers
 
 public slots:
+    QStringList GetCapabilities() { return capabilities; }
+
     uint Notify(const QString& appName, uint, const QString& icon, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int)
     {
@@ -254,6 +269,23 @@ TEST_F(WorkOnceProcessTest, AFailedRunReachesTheDesktopsNotificationService)
         ASSERT_TRUE(succeeded.finished);
         EXPECT_EQ(succeeded.exitCode, 0) << succeeded.err.toStdString();
         EXPECT_EQ(service.shown.size(), 1u) << "a notification for a success";
+
+        // The service's own words, made to drive a terminal (set its title)
+        // and to be read as markup by a server that reads it: plain text on
+        // both.
+        service.capabilities = QStringList{QStringLiteral("body"), QStringLiteral("body-markup")};
+        m_server.scriptNext(Endpoint::Version, devserver::Scripted::text("\x1b]0;P\x07<i>&</i>"));
+        const Result shaped = run(arguments, "demo01pass\n", {{"DBUS_SESSION_BUS_ADDRESS", address}});
+        ASSERT_TRUE(shaped.finished);
+        EXPECT_EQ(shaped.exitCode, 4) << shaped.err.toStdString();
+        for (const QString& written : {shaped.out, shaped.err}) {
+            EXPECT_TRUE(written.contains(QStringLiteral("\uFFFD]0;P\uFFFD<i>&</i>"))) << written.toStdString();
+            EXPECT_FALSE(written.contains(u'\x1b') || written.contains(u'\x07')) << written.toStdString();
+        }
+        ASSERT_EQ(service.shown.size(), 2u);
+        EXPECT_TRUE(service.shown[1].body.contains(QStringLiteral("&lt;i&gt;&amp;&lt;/i&gt;")))
+            << service.shown[1].body.toStdString();
+        EXPECT_FALSE(service.shown[1].body.contains(QStringLiteral("<i>")));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("notifications"));
     daemon.kill();
@@ -285,6 +317,67 @@ TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Torvane 已经在运行"))) << r.err.toStdString();
     EXPECT_TRUE(requests().empty()) << "the service was asked while another copy runs";
 }
+
+#ifndef _WIN32
+// Ctrl+C at the password prompt of a terminal ends the run as Ctrl+C ends any
+// program, and leaves the terminal echoing what is typed, as it found it.
+TEST_F(WorkOnceProcessTest, CtrlCAtThePasswordPromptLeavesTheEchoOn)
+{
+    int terminal = -1;
+    const QByteArray program = m_program.toLocal8Bit();
+    const QByteArray runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().toLocal8Bit();
+    const QByteArray root = "TORVANE_SERVICE_ROOT=" + QByteArray::fromStdString(m_server.serviceRoot());
+    const QByteArray search = "TORVANE_SEARCH_ROOT=" + QByteArray::fromStdString(m_server.searchRoot());
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0) << "no terminal to run in";
+    if (child == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        putenv(const_cast<char*>(runtime.constData()));
+        putenv(const_cast<char*>(root.constData()));
+        putenv(const_cast<char*>(search.constData()));
+        execl(program.constData(), program.constData(), "--work-once", "--account", "demo01", "--password-stdin",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The prompt, then the echo off: then Ctrl+C.
+    QByteArray seen;
+    QDeadlineTimer deadline(20000);
+    termios settings{};
+    bool quiet = false;
+    while (!deadline.hasExpired() && !quiet) {
+        pollfd in{terminal, POLLIN, 0};
+        if (poll(&in, 1, 50) > 0) {
+            char buffer[256];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n > 0)
+                seen.append(buffer, n);
+        }
+        quiet = seen.contains("密码：") && tcgetattr(terminal, &settings) == 0 && !(settings.c_lflag & ECHO);
+    }
+    ASSERT_TRUE(quiet) << "no prompt with the echo off; the terminal showed: " << seen.toStdString();
+    ASSERT_EQ(write(terminal, "\x03", 1), 1);
+
+    int status = 0;
+    pid_t ended = 0;
+    while (ended == 0 && !deadline.hasExpired()) {
+        ended = waitpid(child, &status, WNOHANG);
+        char buffer[256];
+        if (read(terminal, buffer, sizeof buffer) <= 0)
+            QThread::msleep(20);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "Ctrl+C did not end the run";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+    EXPECT_TRUE(settings.c_lflag & ECHO) << "the terminal was left without its echo";
+    close(terminal);
+    EXPECT_TRUE(requests().empty());
+}
+#endif
 
 TEST_F(WorkOnceProcessTest, HelpNamesTheExitCodes)
 {

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace torvane::platform;
 
@@ -33,8 +35,14 @@ TEST(LogTest, EveryCredentialIsMasked)
         {"?seopass=lower#frag", "?seopass=***#frag"},
         {"Upass=2345", "Upass=***"},
         {"line\nUpass=2345\nRemUser=1", "line\nUpass=***\nRemUser=1"},
-        {"\"password=abc\" and pwd=x", "\"password=***\" and pwd=***"},
+        {"line\r\nUpass=2345\r\nRemUser=1", "line\r\nUpass=***\r\nRemUser=1"},
+        // A value runs on past blanks and quotes, which a password shown
+        // decoded may hold, to the end of the text.
+        {"\"password=abc\" and pwd=x", "\"password=***"},
+        {"load succeeded for \"http://h/u.asp?SeoUser=a&SeoPass=Qz7 kXv%26Rw%25p\"",
+         "load succeeded for \"http://h/u.asp?SeoUser=a&SeoPass=***"},
         {"http://user:hunter2@proxy.test:8080/", "http://user:***@proxy.test:8080/"},
+        {"http://user:hun ter2@proxy.test/", "http://user:***@proxy.test/"},
         // Nothing else is touched.
         {"GET http://h/Ver.txt", "GET http://h/Ver.txt"},
         {"SeoUser=demo01&SendCounter=0", "SeoUser=demo01&SendCounter=0"},
@@ -43,6 +51,76 @@ TEST(LogTest, EveryCredentialIsMasked)
     };
     for (const auto& row : rows)
         EXPECT_EQ(log::MaskCredentials(QString::fromUtf8(row.text)), QString::fromUtf8(row.masked)) << row.text;
+}
+
+// Passwords as users choose them, in every form they travel in: the login
+// and panel sign-in (SeoPass, GBK percent-encoded), the registration (p),
+// each as the fetch logs it (encoded) and as an address's pretty form shows
+// it (spaces and non-ASCII decoded). No piece of one is left.
+TEST(LogTest, NoPieceOfAnyPasswordIsLeftInAnyForm)
+{
+    const QString passwords[] = {
+        QStringLiteral("Qz7 kXv&Rw%p"), QStringLiteral("a#b c"), QStringLiteral("pl+us=eq"),
+        QStringLiteral("  lead"),       QStringLiteral("密码 口令"), QStringLiteral("x\"y'z;w"),
+        QStringLiteral("end&"),         QStringLiteral("%41%42"),
+    };
+    for (const QString& password : passwords) {
+        SCOPED_TRACE(password.toStdString());
+        for (const char* key : {"SeoPass", "p"}) {
+            QUrl url(QStringLiteral("http://127.0.0.1:8080/user_bd/1000.asp"));
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("action"), QStringLiteral("Ulogin"));
+            query.addQueryItem(QStringLiteral("SeoUser"), QStringLiteral("secr01"));
+            query.addQueryItem(QString::fromLatin1(key),
+                               QString::fromLatin1(QUrl::toPercentEncoding(password, {}, "+=&#")));
+            query.addQueryItem(QStringLiteral("cache"), QStringLiteral("1"));
+            url.setQuery(query);
+            const QString gbk = QStringLiteral("http://h/1000.asp?SeoUser=a&%1=%2&cache=1")
+                                    .arg(QLatin1String(key), QString::fromLatin1(
+                                                                 QUrl::toPercentEncoding(password.toUtf8(), {}, "+")));
+            for (const QString& form : {url.toString(QUrl::FullyEncoded), url.toString(), gbk,
+                                        QStringLiteral("GET ") + url.toString(QUrl::FullyEncoded) + QStringLiteral(" after 3 s")}) {
+                const QString line = log::LogLineText(form);
+                EXPECT_FALSE(line.contains(password)) << line.toStdString();
+                // Nor any piece of it three characters long, as written or encoded.
+                for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
+                    const QString piece = password.mid(i, 3);
+                    if (piece.trimmed().size() < 3)
+                        continue;
+                    EXPECT_FALSE(line.contains(piece)) << piece.toStdString() << " in " << line.toStdString();
+                    EXPECT_FALSE(line.contains(QString::fromLatin1(QUrl::toPercentEncoding(piece))))
+                        << piece.toStdString() << " in " << line.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(LogTest, ALogLineIsOneLineOfBoundedLength)
+{
+    const struct {
+        QString message;
+        QString written;
+    } rows[] = {
+        {QStringLiteral("first line\n2026-01-01T09:00:00.000 warning torvane.keyring: FORGED"),
+         QStringLiteral("first line\\n2026-01-01T09:00:00.000 warning torvane.keyring: FORGED")},
+        {QStringLiteral("a\rb\tc"), QStringLiteral("a\\rb\\tc")},
+        {QStringLiteral("\x1b]0;PWN\x07\x1b[2J"), QStringLiteral("\\x1b]0;PWN\\x07\\x1b[2J")},
+        {QString(QChar(0x85)) + QChar(0x2028) + QChar(0x2029) + QChar(0x7f),
+         QStringLiteral("\\x85\\u2028\\u2029\\x7f")},
+        {QStringLiteral("状态：正常 tab-free"), QStringLiteral("状态：正常 tab-free")},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(log::LogLineText(row.message), row.written) << row.message.toStdString();
+
+    const QString huge(300 * 1024, u'x');
+    const QString cut = log::LogLineText(huge);
+    EXPECT_EQ(cut, QString(log::MaxLogMessageChars, u'x')
+                       + QStringLiteral(" [cut: %1 more characters]").arg(huge.size() - log::MaxLogMessageChars));
+    // A character written as two code units is never cut in half.
+    const QString emoji = QString(log::MaxLogMessageChars - 1, u'x') + QStringLiteral("😀tail");
+    EXPECT_TRUE(log::LogLineText(emoji).contains(QStringLiteral("x [cut: 6 more characters]")))
+        << log::LogLineText(emoji).right(40).toStdString();
 }
 
 // The file's text, its lines ending in "\n" (on Windows the file has CR LF).
@@ -108,6 +186,87 @@ TEST_F(LogFileTest, KnownToolkitNoiseIsLeftOutAndNothingElse)
     EXPECT_TRUE(written.contains(QStringLiteral("QWebEngineView could not load the page"))) << written.toStdString();
     EXPECT_EQ(written.count(u'\n'), 2) << written.toStdString();
 }
+
+#ifndef _WIN32 // Windows: the folder is in the user's profile, which the ACLs keep the user's
+// A folder that was there already, open to others, and a file left 0644 by
+// an older copy: the file is the user's alone from the next line on.
+TEST_F(LogFileTest, TheFileIsTheUsersAloneWhateverFolderItFinds)
+{
+    const QString folder = QFileInfo(path()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder, open));
+    log::InstallLogSink(path());
+    qCWarning(log::cycle) << "first";
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                    | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
+
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    qCWarning(log::cycle) << "second";
+    EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
+    EXPECT_TRUE(readFile(path()).endsWith(QStringLiteral("torvane.cycle: second\n")));
+}
+#endif
+
+// A page's console message made to look like two lines, and one far longer
+// than the file: each stays one line, and the history before it is kept.
+TEST_F(LogFileTest, NoMessageForgesALineOrEmptiesTheHistory)
+{
+    constexpr qint64 limit = 64 * 1024;
+    log::InstallLogSink(path(), limit);
+    for (int i = 0; i < 100; ++i)
+        qCWarning(log::cycle) << "history" << i;
+    qCInfo(log::page).noquote() << "first line\n2026-01-01T09:00:00.000 warning torvane.keyring: FORGED LINE";
+    qCInfo(log::page).noquote() << QString(300 * 1024, u'y');
+
+    const QString older = readFile(path() + QStringLiteral(".1"));
+    const QString current = readFile(path());
+    const QString both = older + current;
+    EXPECT_TRUE(both.contains(QStringLiteral("torvane.cycle: history 0\n"))) << "the history is gone";
+    EXPECT_TRUE(both.contains(QStringLiteral("torvane.cycle: history 99\n")));
+    EXPECT_EQ(both.count(QStringLiteral("FORGED LINE")), 1);
+    for (const QString& line : both.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("2026-01-01T09:00:00.000"))) << line.toStdString();
+    EXPECT_TRUE(current.contains(QStringLiteral(" more characters]\n")));
+    EXPECT_LE(QFileInfo(path()).size(), limit);
+    EXPECT_LE(QFileInfo(path() + QStringLiteral(".1")).size(), limit);
+}
+
+TEST_F(LogFileTest, APagesConsoleHasACategoryOfItsOwnBelowWarning)
+{
+    log::InstallLogSink(path());
+    EXPECT_TRUE(log::page().isInfoEnabled());
+    EXPECT_FALSE(log::page().isDebugEnabled());
+    qCInfo(log::page) << "shown by default";
+    QLoggingCategory::setFilterRules(QStringLiteral("torvane.page.info=false"));
+    qCInfo(log::page) << "switched off";
+    const QString written = readFile(path());
+    EXPECT_TRUE(written.contains(QStringLiteral("info torvane.page: shown by default"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("switched off"))) << written.toStdString();
+}
+
+#ifdef _WIN32
+// Another copy of the program (the daily run) holding the file open as Qt
+// opens files on Windows, without sharing their deletion: the file cannot be
+// moved aside, and still stays within its limit.
+TEST_F(LogFileTest, AFileAnotherCopyHoldsStaysWithinItsLimit)
+{
+    constexpr qint64 limit = 4000;
+    log::InstallLogSink(path(), limit);
+    qCWarning(log::cycle) << "first";
+    QFile held(path());
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    for (int i = 0; i < 300; ++i)
+        qCWarning(log::cycle) << "line" << i;
+    EXPECT_LE(QFileInfo(path()).size(), limit);
+    EXPECT_LE(QFileInfo(path() + QStringLiteral(".1")).size(), limit);
+    held.close();
+    qCWarning(log::cycle) << "after";
+    EXPECT_TRUE(readFile(path()).endsWith(QStringLiteral("torvane.cycle: after\n")));
+}
+#endif
 
 TEST_F(LogFileTest, TheFileIsKeptBelowItsLimitWithOneOlderFile)
 {

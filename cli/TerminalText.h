@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace torvane::cli {
+
+// text as it may reach a terminal: every control character (escape
+// sequences that set the title or clear the screen start with one, and a
+// line break would make a status look like two) replaced by U+FFFD. For any
+// text the service or a page sent, on standard output and standard error.
+QString TerminalText(const QString& text);
+
+} // namespace torvane::cli
