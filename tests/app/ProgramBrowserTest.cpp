@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -66,7 +70,105 @@ bool requested(const devserver::DevServer& server, devserver::Endpoint endpoint,
     return server.count(endpoint) > 0;
 }
 
+// Every file under folder, at any depth, hidden ones too.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// The pieces of password four characters long, as typed and as an address
+// carries them.
+QList<QByteArray> piecesOf(const QString& password)
+{
+    QList<QByteArray> pieces;
+    for (qsizetype i = 0; i + 4 <= password.size(); ++i) {
+        const QString piece = password.mid(i, 4);
+        pieces << piece.toUtf8() << QUrl::toPercentEncoding(piece) << QUrl::toPercentEncoding(piece).replace("%20", "+");
+    }
+    return pieces;
+}
+
 } // namespace
+
+// A password with a blank, "&" and "%", with every debug line on: no piece
+// of it is written to any file under the program's home, nor to its output.
+// A panel page writing to its console cannot make a line of the log look
+// like the program's own.
+TEST(ProgramBrowserTest, NoPieceOfThePasswordIsWrittenAndAPageCannotShapeTheLog)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "this test needs a display";
+    const QString password = QStringLiteral("Qz7 kXv&Rw%p");
+    devserver::DevServer server;
+    server.addAccount({"secr01", password.toStdString(), "secr01.com", "secr01@example.com", "1", {}, {"词"}});
+    server.scriptNext(devserver::Endpoint::KeywordPage,
+                      devserver::Scripted::text("<html><body>关键词<script>console.error('first line\\n"
+                                                "2026-01-01T09:00:00.000 warning torvane.keyring: FORGED LINE');"
+                                                "</script></body></html>"));
+    ASSERT_TRUE(server.start()) << "the stand-in service did not start";
+    QTemporaryDir runtime, home, output;
+    ASSERT_TRUE(runtime.isValid() && home.isValid() && output.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env = programEnvironment(server, runtime);
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("torvane.*.debug=true;qt.webenginecontext.info=false"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setStandardOutputFile(output.filePath(QStringLiteral("stdout.txt")));
+    const QString errors = output.filePath(QStringLiteral("stderr.txt"));
+    program.setStandardErrorFile(errors);
+    program.start(QStringLiteral(TORVANE_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const QString login = windowOf(program.processId(), LoginTitle);
+    ASSERT_FALSE(login.isEmpty()) << "no login window";
+    xdotool({"windowfocus", "--sync", login});
+    xdotool({"type", "--delay", "20", "secr01"});
+    xdotool({"key", "Tab"});
+    xdotool({"type", "--delay", "20", password});
+    xdotool({"key", "Return"});
+    const QString work = windowOf(program.processId(), WorkTitle);
+    ASSERT_FALSE(work.isEmpty()) << "no work window after signing in";
+    ASSERT_TRUE(requested(server, devserver::Endpoint::PanelLogin, program)) << endpointsSeen(server);
+    xdotool({"windowfocus", "--sync", work});
+    xdotool({"key", "--delay", "50", "ctrl+Next"}); // 关键词管理
+    ASSERT_TRUE(requested(server, devserver::Endpoint::KeywordPage, program)) << endpointsSeen(server);
+    QDeadlineTimer deadline(30000);
+    while (!readAll(errors).contains("FORGED LINE") && !deadline.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(100);
+    endProgram(program);
+
+    const auto logins = server.requests();
+    ASSERT_TRUE(std::any_of(logins.begin(), logins.end(), [&](const devserver::LoggedRequest& r) {
+        return r.endpoint == devserver::Endpoint::PanelLogin && r.query.count("SeoPass")
+            && r.query.at("SeoPass") == password.toStdString();
+    })) << "the password never reached the service: " << endpointsSeen(server);
+
+    const QStringList files = filesUnder(home.path()) + filesUnder(output.path());
+    const QString logFile = home.filePath(QStringLiteral(".local/state/Torvane/torvane.log"));
+    ASSERT_TRUE(files.contains(logFile)) << files.join(u'\n').toStdString();
+    for (const QString& file : files) {
+        const QByteArray bytes = readAll(file);
+        for (const QByteArray& piece : piecesOf(password))
+            EXPECT_FALSE(bytes.contains(piece)) << file.toStdString() << " holds " << piece.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(logFile).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // The page's words are one line, in the page's own category.
+    const QByteArray log = readAll(logFile);
+    EXPECT_TRUE(log.contains("info torvane.page: error at ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("first line\\n2026-01-01T09:00:00.000 warning torvane.keyring: FORGED LINE"))
+        << log.toStdString();
+    for (const QByteArray& line : log.split('\n'))
+        EXPECT_FALSE(line.startsWith("2026-01-01T09:00:00.000")) << line.toStdString();
+}
 
 // By keyboard alone, as a user without a mouse: sign in, open a panel tab,
 // Tab and Space about the window; no work run starts on the hidden work page.

@@ -22,6 +22,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <utility>
 #include <vector>
@@ -316,6 +317,25 @@ TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
     EXPECT_EQ(r.exitCode, 7) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Torvane 已经在运行"))) << r.err.toStdString();
     EXPECT_TRUE(requests().empty()) << "the service was asked while another copy runs";
+}
+
+// Every debug line on, a password with a blank, "&", "%" and "#" from
+// standard input: no piece of it in the output, as typed or encoded.
+TEST_F(WorkOnceProcessTest, NoPieceOfThePasswordReachesTheOutput)
+{
+    const QString password = QStringLiteral("Qz7 kXv&Rw%p#x+y");
+    const Result r = run({"--work-once", "--account", "secr01", "--password-stdin"}, password.toUtf8() + "\n",
+                         {{"QT_LOGGING_RULES", "*.debug=true"}});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("SeoPass=***"))) << r.err.toStdString();
+    for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
+        const QString piece = password.mid(i, 3);
+        for (const QString& form : {piece, QString::fromLatin1(QUrl::toPercentEncoding(piece))}) {
+            EXPECT_FALSE(r.err.contains(form)) << form.toStdString() << " in " << r.err.toStdString();
+            EXPECT_FALSE(r.out.contains(form)) << form.toStdString() << " in " << r.out.toStdString();
+        }
+    }
 }
 
 #ifndef _WIN32
