@@ -2,7 +2,8 @@
 
 #include "service/Catalogue.h"
 
-#include <cstdio>
+#include "cli/SystemTexts.h"
+#include "platform/Console.h"
 
 namespace torvane::app {
 namespace {
@@ -18,10 +19,7 @@ const QString HelpText = QStringLiteral(
     "  --version  显示版本并退出\n"
     "  --work-once  不开窗口：登录、完成一次工作后退出（每天运行一次即可）；\n"
     "             它的选项和退出码见 torvane --work-once --help\n"
-    "\n"
-    "记住的帐号保存在 Dud.ini：程序旁边已有 Dud.ini 时用它；安装的程序用\n"
-    "~/.config/Torvane/Dud.ini；从可写的文件夹直接运行的副本用程序旁边的 Dud.ini。\n"
-    "密码保存在系统的密钥环里，不写进文件。\n");
+    "\n");
 
 } // namespace
 
@@ -30,7 +28,7 @@ std::optional<ImmediateAnswer> ImmediateAnswerFor(const QStringList& arguments)
     if (arguments.size() != 2)
         return std::nullopt;
     if (arguments[1] == u"--help")
-        return ImmediateAnswer{HelpText.toUtf8(), 0};
+        return ImmediateAnswer{(HelpText + cli::StoragePlacesHelp).toUtf8(), 0};
     if (arguments[1] == u"--version")
         return ImmediateAnswer{QStringLiteral("Torvane %1 (客户端版本 %2)\n")
                                    .arg(QStringLiteral(TORVANE_VERSION), service::VersionTag)
@@ -47,8 +45,13 @@ std::optional<int> AnswerImmediateOptions(int argc, const char* const* argv)
     const std::optional<ImmediateAnswer> answer = ImmediateAnswerFor(arguments);
     if (!answer)
         return std::nullopt;
-    std::fwrite(answer->text.constData(), 1, std::size_t(answer->text.size()), stdout);
-    std::fflush(stdout);
+    // A program with windows started without a console (Windows) answers in
+    // a message box instead.
+    const QString text = QString::fromUtf8(answer->text);
+    if (platform::HasStandardOutput())
+        platform::WriteStandardOutput(text);
+    else
+        platform::ShowTextInBox(text.trimmed());
     return answer->exitCode;
 }
 

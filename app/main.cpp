@@ -5,7 +5,6 @@
 #include "app/WindowFlow.h"
 #include "cli/RunWorkOnce.h"
 #include "cli/WorkOnceOptions.h"
-#include "platform/Console.h"
 #include "platform/qt/LogSink.h"
 #include "platform/qt/QtDialogs.h"
 #include "service/Endpoints.h"
@@ -23,7 +22,6 @@ using namespace torvane;
 
 int main(int argc, char** argv)
 {
-    platform::UseStartingConsole();
 #ifdef Q_OS_WIN
     // The regular expressions' JIT keeps a stack per thread, which a MinGW
     // build of Qt fails to free when a thread ends: the first fetch that

@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
 
 namespace torvane::cli {
 
@@ -36,8 +35,7 @@ namespace {
 // The message may carry the service's words (the last status).
 int fault(ExitCode code, const QString& message)
 {
-    std::fprintf(stderr, "torvane: %s\n", TerminalText(message).toUtf8().constData());
-    std::fflush(stderr);
+    platform::WriteStandardError(QStringLiteral("torvane: ") + TerminalText(message) + u'\n');
 #ifndef _WIN32
     if (const auto notice = FailureNoticeFor(static_cast<int>(code), message, platform::StandardErrorIsTerminal()))
         platform::DBusNotifier().notify(notice->summary, notice->body);
@@ -47,8 +45,7 @@ int fault(ExitCode code, const QString& message)
 
 void writeOut(const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    platform::WriteStandardOutput(QString::fromUtf8(bytes));
 }
 
 QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chrono::milliseconds limit)

@@ -1,5 +1,7 @@
 #include "cli/WorkOnceOptions.h"
 
+#include "cli/SystemTexts.h"
+
 #include <cstring>
 
 namespace torvane::cli {
@@ -124,7 +126,7 @@ QString WorkOnceHelp()
 （包括等待重试和自动重新开始）、提交搜索和成功报告，与窗口中完全一样。
 每条状态变化时带时间打印一行。
 
-帐号是登录窗口记住的帐号（Dud.ini 和系统密钥环），除非给出 --account。
+帐号是登录窗口记住的帐号（Dud.ini 和%1），除非给出 --account。
 
 选项：
   --account 帐号      用这个帐号登录，而不是记住的帐号
@@ -144,7 +146,8 @@ QString WorkOnceHelp()
   5  登录未被接受：帐号或密码错误、其他拒绝，或服务没有可用的回答
   6  在时限内没有成功（打印最后的状态）
   7  另一个 Torvane 正在运行
-)");
+)")
+        .arg(CredentialStoreName);
 }
 
 } // namespace torvane::cli

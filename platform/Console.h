@@ -21,10 +21,28 @@ bool StandardOutputIsTerminal();
 // Whether standard error is a terminal: someone reads the faults as they come.
 bool StandardErrorIsTerminal();
 
-// Call first thing in main. A Windows program with windows has no console of
-// its own: started from a console without its output sent elsewhere, it
-// writes to that console, which shows UTF-8 text as characters until the
-// program ends. Elsewhere nothing changes.
-void UseStartingConsole();
+// Writes text to standard output (standard error) at once. On Linux as
+// UTF-8. On Windows as characters on a console, whatever its code page, and
+// as bytes in the console's code page (the system's, without a console) when
+// sent to a file or a pipe, as the shell's own lines are; where the program
+// has no such stream (a program with windows started without one) nothing is
+// written.
+void WriteStandardOutput(const QString& text);
+void WriteStandardError(const QString& text);
+
+// Whether standard output goes anywhere. A Windows program with windows,
+// started from Explorer, a shortcut or a console, has none of its own.
+bool HasStandardOutput();
+
+// Shows text in a message box titled "Torvane", for a program with windows
+// asked a question at its start without standard output to answer on
+// (Windows); where standard output always exists it is never needed and does
+// nothing.
+void ShowTextInBox(const QString& text);
+
+// Call first thing in the command-line program (torvane.com on Windows):
+// its console then draws the progress bar's terminal sequences. A program
+// with windows never touches a console. Elsewhere nothing changes.
+void PrepareConsole();
 
 } // namespace torvane::platform

@@ -35,7 +35,8 @@ struct CurlLibrary {
 
 std::optional<CurlLibrary> openCurl()
 {
-    QLibrary library(QStringLiteral("curl"), 4); // never unloaded
+    // Never unloaded. A version below 0 is none (Windows' DLLs carry none).
+    QLibrary library(QStringLiteral(TORVANE_CURL_LIBRARY), TORVANE_CURL_ABI);
     const auto resolve = [&](auto& function, const char* name) {
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
         return function != nullptr;

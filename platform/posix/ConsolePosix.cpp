@@ -133,6 +133,27 @@ bool StandardErrorIsTerminal()
     return isatty(STDERR_FILENO) == 1;
 }
 
-void UseStartingConsole() {}
+void WriteStandardOutput(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void WriteStandardError(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+bool HasStandardOutput()
+{
+    return true;
+}
+
+void ShowTextInBox(const QString&) {}
+
+void PrepareConsole() {}
 
 } // namespace torvane::platform

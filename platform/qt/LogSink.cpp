@@ -1,5 +1,6 @@
 #include "platform/qt/LogSink.h"
 
+#include "platform/Console.h"
 #include "platform/Log.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <mutex>
 
 namespace torvane::platform::log {
@@ -88,17 +88,15 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
 {
     if (isToolkitNoise(context, message))
         return;
-    const QByteArray line =
+    const QString line =
         QStringLiteral("%1 %2 %3: %4\n")
             .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QLatin1String(levelName(type)),
-                 LogLineText(QLatin1String(context.category ? context.category : "default")), LogLineText(message))
-            .toUtf8();
+                 LogLineText(QLatin1String(context.category ? context.category : "default")), LogLineText(message));
     Sink& s = sink();
     const std::lock_guard lock(s.mutex);
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
-    std::fflush(stderr);
+    WriteStandardError(line);
     if (!s.path.isEmpty())
-        appendToFile(s, line);
+        appendToFile(s, line.toUtf8());
 }
 
 } // namespace

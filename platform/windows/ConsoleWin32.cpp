@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace torvane::platform {
 
@@ -15,25 +13,14 @@ namespace {
 // A password longer than this is no password.
 constexpr qsizetype LongestLine = 4096;
 
+// Whether the console draws terminal sequences (PrepareConsole).
+bool s_terminalSequences = true;
+
 bool isConsole(HANDLE handle)
 {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR
         && GetConsoleMode(handle, &mode);
-}
-
-// Text on standard error: as characters on a console (whatever its code
-// page), as UTF-8 bytes anywhere else.
-void writeError(const QString& text)
-{
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD written = 0;
-    if (isConsole(err)) {
-        WriteConsoleW(err, reinterpret_cast<const wchar_t*>(text.utf16()), DWORD(text.size()), &written, nullptr);
-        return;
-    }
-    const QByteArray bytes = text.toUtf8();
-    WriteFile(err, bytes.constData(), DWORD(bytes.size()), &written, nullptr);
 }
 
 // Keys typed at a console, without echo, up to Enter. Nothing when the time
@@ -177,57 +164,94 @@ std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
         return std::nullopt;
     if (!isConsole(in))
         return readByteLine(in, deadline);
-    writeError(QStringLiteral("密码："));
+    WriteStandardError(QStringLiteral("密码："));
     std::optional<QString> line = readConsoleLine(in, deadline);
-    writeError(QStringLiteral("\n"));
+    WriteStandardError(QStringLiteral("\n"));
     return line;
 }
 
 bool StandardOutputIsTerminal()
 {
-    return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+    return s_terminalSequences && isConsole(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 bool StandardErrorIsTerminal()
 {
-    return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
+    return isConsole(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 namespace {
 
-UINT s_savedOutputCodePage = 0;
-
-void restoreOutputCodePage()
-{
-    SetConsoleOutputCP(s_savedOutputCodePage);
-}
-
-bool missing(DWORD which)
+HANDLE standardHandle(DWORD which)
 {
     const HANDLE handle = GetStdHandle(which);
-    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+// The code page of text sent to a file or a pipe: the console's, as the
+// shell's own lines are (cmd's "> file", PowerShell reading a program's
+// output); without a console, the system's.
+UINT redirectedCodePage()
+{
+    const UINT console = GetConsoleOutputCP();
+    return console != 0 ? console : GetACP();
+}
+
+void writeTo(DWORD which, const QString& text)
+{
+    const HANDLE handle = standardHandle(which);
+    if (!handle || text.isEmpty())
+        return;
+    DWORD written = 0;
+    if (isConsole(handle)) {
+        WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.utf16()), DWORD(text.size()), &written, nullptr);
+        return;
+    }
+    const UINT codePage = redirectedCodePage();
+    QByteArray bytes;
+    if (codePage == CP_UTF8) {
+        bytes = text.toUtf8();
+    } else {
+        const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+        const int size = WideCharToMultiByte(codePage, 0, wide, int(text.size()), nullptr, 0, nullptr, nullptr);
+        bytes.resize(size);
+        WideCharToMultiByte(codePage, 0, wide, int(text.size()), bytes.data(), size, nullptr, nullptr);
+    }
+    WriteFile(handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr);
 }
 
 } // namespace
 
-void UseStartingConsole()
+void WriteStandardOutput(const QString& text)
 {
-    // Output sent to a file or a pipe stays there, as UTF-8 bytes.
-    if (!missing(STD_OUTPUT_HANDLE) && !missing(STD_ERROR_HANDLE))
-        return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
-        return; // started from Explorer, the Task Scheduler, a shortcut
-    if (missing(STD_OUTPUT_HANDLE))
-        std::freopen("CONOUT$", "w", stdout);
-    if (missing(STD_ERROR_HANDLE))
-        std::freopen("CONOUT$", "w", stderr);
-    if (missing(STD_INPUT_HANDLE))
-        std::freopen("CONIN$", "r", stdin);
-    // The texts are UTF-8 (Chinese among them); the console's own code page
-    // (936) comes back when the program ends.
-    s_savedOutputCodePage = GetConsoleOutputCP();
-    if (SetConsoleOutputCP(CP_UTF8))
-        std::atexit(restoreOutputCodePage);
+    writeTo(STD_OUTPUT_HANDLE, text);
+}
+
+void WriteStandardError(const QString& text)
+{
+    writeTo(STD_ERROR_HANDLE, text);
+}
+
+bool HasStandardOutput()
+{
+    return standardHandle(STD_OUTPUT_HANDLE) != nullptr;
+}
+
+void ShowTextInBox(const QString& text)
+{
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()), L"Torvane", MB_OK | MB_ICONINFORMATION);
+}
+
+void PrepareConsole()
+{
+    // The progress bar is redrawn in place with terminal sequences, which a
+    // console draws only when asked to; where it cannot, the bar's escape
+    // codes would show as text, so the output counts as no terminal then.
+    const HANDLE out = standardHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (out && GetConsoleMode(out, &mode) && !(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)
+        && !SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+        s_terminalSequences = false;
 }
 
 } // namespace torvane::platform

@@ -143,6 +143,7 @@ TEST(ProgramBrowserTest, NoPieceOfThePasswordIsWrittenAndAPageCannotShapeTheLog)
     QDeadlineTimer deadline(30000);
     while (!readAll(errors).contains("FORGED LINE") && !deadline.hasExpired() && program.state() == QProcess::Running)
         QThread::msleep(100);
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended: " << readAll(errors).toStdString();
     endProgram(program);
 
     const auto logins = server.requests();

@@ -1,7 +1,6 @@
-// What every HttpFetch of the program does, against small HTTP servers on
-// 127.0.0.1: each test runs for the libcurl fetch and the Qt Network one.
+// What the program's HttpFetch does, against small HTTP servers on
+// 127.0.0.1, on every system the program is built for.
 #include "platform/curl/CurlFetch.h"
-#include "platform/qtnetwork/QtNetworkFetch.h"
 
 #include "tests/platform/fetch/LoopbackServer.h"
 #include "service/Catalogue.h"
@@ -37,7 +36,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using torvane::platform::CurlFetch;
-using torvane::platform::QtNetworkFetch;
 using torvane::testing::LoopbackServer;
 namespace service = torvane::service;
 
@@ -226,17 +224,14 @@ protected:
     LoopbackServer m_server;
 };
 
-using Fetches = ::testing::Types<CurlFetch, QtNetworkFetch>;
+using Fetches = ::testing::Types<CurlFetch>;
 
 class FetchName {
 public:
     template <typename T>
     static std::string GetName(int)
     {
-        if constexpr (std::is_same_v<T, CurlFetch>)
-            return "Curl";
-        else
-            return "QtNetwork";
+        return "Curl";
     }
 };
 
@@ -392,9 +387,6 @@ TYPED_TEST(FetchContractTest, AddressesThatCannotBeFetchedGiveTheEmptyText)
     }
 }
 
-#ifndef _WIN32
-// On Linux the environment is the system's proxy setting; on Windows the Qt
-// fetch takes the Internet Options instead.
 TYPED_TEST(FetchContractTest, GoesThroughTheProxyOfTheEnvironment)
 {
     LoopbackServer proxy;
@@ -410,7 +402,6 @@ TYPED_TEST(FetchContractTest, GoesThroughTheProxyOfTheEnvironment)
     EXPECT_EQ(fetch.openUrl(QStringLiteral("http://torvane-service.invalid/Ver.txt")),
               QStringLiteral("proxied http://torvane-service.invalid/Ver.txt"));
 }
-#endif
 
 // The reply grammars read what the fetch returns, byte for byte.
 TYPED_TEST(FetchContractTest, ReplyGrammarsThroughTheFetch)

@@ -1,0 +1,16 @@
+#include "cli/SystemTexts.h"
+
+namespace torvane::cli {
+
+const QString CredentialStoreName = QStringLiteral("Windows 凭据管理器");
+
+const QString StoragePlacesHelp = QStringLiteral(
+    "记住的帐号保存在 Dud.ini：安装的程序，以及放在不能写入的文件夹里的副本，用\n"
+    "%LOCALAPPDATA%\\Torvane\\Dud.ini；其他副本用程序旁边的 Dud.ini。\n"
+    "密码保存在 Windows 凭据管理器里（普通凭据“Torvane/…”），不写进文件。\n"
+    "\n"
+    "在 cmd 或 PowerShell 里输入 torvane 运行的是 torvane.com：它等到命令完成，\n"
+    "把输出和退出码（%ERRORLEVEL%、$LASTEXITCODE）留在命令行里；不带参数时它\n"
+    "打开窗口程序 torvane.exe 后立即返回。\n");
+
+} // namespace torvane::cli
