@@ -4,6 +4,7 @@
 
 #include "cli/SystemTexts.h"
 #include "platform/Console.h"
+#include "platform/DailySchedule.h"
 
 namespace torvane::app {
 namespace {
@@ -20,6 +21,29 @@ const QString HelpText = QStringLiteral(
     "  --work-once  不开窗口：登录、完成一次工作后退出（每天运行一次即可）；\n"
     "             它的选项和退出码见 torvane --work-once --help\n"
     "\n");
+
+const QString ScheduleSwitch = QStringLiteral("--schedule-daily");
+const QString UnscheduleSwitch = QStringLiteral("--unschedule-daily");
+
+QStringList argumentsOf(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Text for the user: on standard output, or in a message box for a program
+// with windows that has none.
+void say(const QString& text, bool fault)
+{
+    if (!platform::HasStandardOutput())
+        platform::ShowTextInBox(text.trimmed());
+    else if (fault)
+        platform::WriteStandardError(QStringLiteral("torvane: ") + text);
+    else
+        platform::WriteStandardOutput(text);
+}
 
 } // namespace
 
@@ -39,20 +63,53 @@ std::optional<ImmediateAnswer> ImmediateAnswerFor(const QStringList& arguments)
 
 std::optional<int> AnswerImmediateOptions(int argc, const char* const* argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const std::optional<ImmediateAnswer> answer = ImmediateAnswerFor(arguments);
+    const std::optional<ImmediateAnswer> answer = ImmediateAnswerFor(argumentsOf(argc, argv));
     if (!answer)
         return std::nullopt;
     // A program with windows started without a console (Windows) answers in
     // a message box instead.
-    const QString text = QString::fromUtf8(answer->text);
-    if (platform::HasStandardOutput())
-        platform::WriteStandardOutput(text);
-    else
-        platform::ShowTextInBox(text.trimmed());
+    say(QString::fromUtf8(answer->text), false);
     return answer->exitCode;
+}
+
+std::optional<ScheduleCommand> ParseScheduleCommand(const QStringList& arguments, QString* error)
+{
+    if (arguments.size() < 2 || (arguments[1] != ScheduleSwitch && arguments[1] != UnscheduleSwitch))
+        return std::nullopt;
+    if (arguments[1] == UnscheduleSwitch) {
+        if (arguments.size() == 2)
+            return ScheduleCommand{true, {}};
+        *error = QStringLiteral("%1 不带其他参数").arg(UnscheduleSwitch);
+        return std::nullopt;
+    }
+    const QTime at = arguments.size() == 3 ? QTime::fromString(arguments[2], QStringLiteral("H:mm")) : QTime();
+    if (!at.isValid() || arguments[2].size() > 5) {
+        *error = QStringLiteral("%1 需要一个时间，例如 %1 09:30").arg(ScheduleSwitch);
+        return std::nullopt;
+    }
+    return ScheduleCommand{false, at};
+}
+
+std::optional<int> AnswerScheduleOptions(int argc, const char* const* argv)
+{
+    QString error;
+    const std::optional<ScheduleCommand> command = ParseScheduleCommand(argumentsOf(argc, argv), &error);
+    if (!command && error.isEmpty())
+        return std::nullopt;
+    if (!command) {
+        say(error + u'\n', true);
+        return 2;
+    }
+    const platform::ScheduleOutcome outcome =
+        command->remove ? platform::UnscheduleDailyRun() : platform::ScheduleDailyRun(command->at);
+    using Result = platform::ScheduleOutcome::Result;
+    say(outcome.text + u'\n', outcome.result != Result::Done);
+    switch (outcome.result) {
+    case Result::Done: return 0;
+    case Result::Refused: return 1;
+    case Result::NoScheduler: return 2;
+    }
+    return 1;
 }
 
 } // namespace torvane::app

@@ -75,6 +75,8 @@ int main(int argc, char** argv)
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
     if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
         return *exitCode;
+    if (const std::optional<int> exitCode = app::AnswerScheduleOptions(argc, argv))
+        return *exitCode;
     if (cli::IsWorkOnceCommand(argc, argv)) {
         std::unique_ptr<app::InstanceLock> instanceLock;
         return cli::RunWorkOnce(argc, argv, [&] {

@@ -31,6 +31,8 @@ int main(int argc, char** argv)
 #endif
     if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
         return *exitCode;
+    if (const std::optional<int> exitCode = app::AnswerScheduleOptions(argc, argv))
+        return *exitCode;
 
     // The work run without windows needs no display: it is decided before
     // anything of the windows' toolkit or the browser engine starts.

@@ -11,6 +11,10 @@ const QString StoragePlacesHelp = QStringLiteral(
     "\n"
     "在 cmd 或 PowerShell 里输入 torvane 运行的是 torvane.com：它等到命令完成，\n"
     "把输出和退出码（%ERRORLEVEL%、$LASTEXITCODE）留在命令行里；不带参数时它\n"
-    "打开窗口程序 torvane.exe 后立即返回。\n");
+    "打开窗口程序 torvane.exe 后立即返回。\n"
+    "\n"
+    "每日工作（先在登录窗口勾选“记住用户信息”登录一次）：\n"
+    "  torvane --schedule-daily 09:30   在任务计划程序里安排每天 09:30 运行 --work-once\n"
+    "  torvane --unschedule-daily       取消它\n");
 
 } // namespace torvane::cli

@@ -10,6 +10,48 @@
 #include <QTemporaryDir>
 
 using torvane::app::ImmediateAnswerFor;
+using torvane::app::ParseScheduleCommand;
+
+// The daily run's task: a time of day in 24 hours, or its removal, each the
+// whole command line; anything else about them is refused with a reason.
+TEST(CommandLine, ScheduleCommandsTakeATimeOfDayOrNothing)
+{
+    struct Case {
+        QStringList arguments;
+        bool isCommand;
+        bool remove;
+        QTime at;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"torvane", "--schedule-daily", "09:30"}, true, false, QTime(9, 30), false},
+        {{"torvane", "--schedule-daily", "9:05"}, true, false, QTime(9, 5), false},
+        {{"torvane", "--schedule-daily", "23:59"}, true, false, QTime(23, 59), false},
+        {{"torvane", "--schedule-daily", "0:00"}, true, false, QTime(0, 0), false},
+        {{"torvane", "--unschedule-daily"}, true, true, {}, false},
+        {{"torvane", "--schedule-daily"}, false, false, {}, true},
+        {{"torvane", "--schedule-daily", "24:00"}, false, false, {}, true},
+        {{"torvane", "--schedule-daily", "9:5"}, false, false, {}, true},
+        {{"torvane", "--schedule-daily", "09:30:00"}, false, false, {}, true},
+        {{"torvane", "--schedule-daily", "9.30"}, false, false, {}, true},
+        {{"torvane", "--schedule-daily", "09:30", "r"}, false, false, {}, true},
+        {{"torvane", "--unschedule-daily", "09:30"}, false, false, {}, true},
+        {{"torvane"}, false, false, {}, false},
+        {{"torvane", "r"}, false, false, {}, false},
+        {{"torvane", "--work-once"}, false, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QString error;
+        const auto command = ParseScheduleCommand(c.arguments, &error);
+        EXPECT_EQ(command.has_value(), c.isCommand);
+        EXPECT_EQ(!error.isEmpty(), c.refused) << error.toStdString();
+        if (command) {
+            EXPECT_EQ(command->remove, c.remove);
+            EXPECT_EQ(command->at, c.at);
+        }
+    }
+}
 
 TEST(CommandLine, OnlyHelpOrVersionAloneAreAnsweredAtOnce)
 {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace torvane::platform {
+
+// The daily run (`torvane.exe --work-once`) as a task of the user's own in
+// the system's scheduler: Windows' Task Scheduler. Linux has its systemd
+// user timer instead (packaging/systemd), so there both only say so.
+
+// What a scheduling call did, and what to tell the user about it.
+struct ScheduleOutcome {
+    enum class Result {
+        Done,
+        Refused,     // the scheduler could not be reached or refused: text says why
+        NoScheduler, // not this system's way: text says what is
+    };
+    Result result = Result::Refused;
+    QString text;
+};
+
+// Makes (or replaces) the task that runs the program beside this one every
+// day at the local time at, and, when a day was missed (the computer was
+// off), as soon as it can. It runs only while the user is logged on, as the
+// remembered password is theirs.
+ScheduleOutcome ScheduleDailyRun(QTime at);
+
+// Removes that task; done when there was none.
+ScheduleOutcome UnscheduleDailyRun();
+
+} // namespace torvane::platform

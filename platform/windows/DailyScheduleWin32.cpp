@@ -1,0 +1,218 @@
+// The daily run as a task of the user's own in Task Scheduler, through its
+// COM interface (ITaskService), as schtasks does it.
+#include "platform/DailySchedule.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include <iterator>
+#include <utility>
+
+#include <windows.h>
+#include <oleauto.h>
+#include <taskschd.h>
+
+namespace torvane::platform {
+
+namespace {
+
+// An interface pointer released when it goes.
+template <typename T>
+class Com {
+public:
+    Com() = default;
+    ~Com()
+    {
+        if (m_p)
+            m_p->Release();
+    }
+    Com(const Com&) = delete;
+    Com& operator=(const Com&) = delete;
+    T* operator->() const { return m_p; }
+    T** put() { return &m_p; }
+    T* get() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// A BSTR freed when it goes.
+class Text {
+public:
+    explicit Text(const QString& text)
+        : m_b(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()), UINT(text.size())))
+    {
+    }
+    ~Text() { SysFreeString(m_b); }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    operator BSTR() const { return m_b; }
+
+private:
+    BSTR m_b;
+};
+
+VARIANT none()
+{
+    VARIANT v;
+    VariantInit(&v);
+    return v;
+}
+
+// COM for this thread while it lives.
+class ComScope {
+public:
+    ComScope() : m_ok(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComScope()
+    {
+        if (m_ok)
+            CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool m_ok;
+};
+
+QString userName()
+{
+    wchar_t name[256];
+    DWORD size = DWORD(std::size(name));
+    return GetUserNameW(name, &size) ? QString::fromWCharArray(name) : QStringLiteral("user");
+}
+
+// The task's name: machine-wide, so it carries the user's name.
+QString taskName()
+{
+    return QStringLiteral("Torvane daily (%1)").arg(userName());
+}
+
+// torvane.exe beside this program (this may be torvane.com).
+QString windowedProgram()
+{
+    wchar_t self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+    const QFileInfo file(QString::fromWCharArray(self, int(length)));
+    return QDir::toNativeSeparators(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".exe")));
+}
+
+QString failure(const QString& what, HRESULT result)
+{
+    return QStringLiteral("无法%1（Task Scheduler 错误 0x%2）").arg(what).arg(quint32(result), 8, 16, QLatin1Char('0'));
+}
+
+// The root folder of the user's Task Scheduler; an error text when it cannot be reached.
+QString openRoot(Com<ITaskService>& service, Com<ITaskFolder>& root)
+{
+    HRESULT r = CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                                 reinterpret_cast<void**>(service.put()));
+    if (FAILED(r))
+        return failure(QStringLiteral("打开任务计划程序"), r);
+    r = service->Connect(none(), none(), none(), none());
+    if (FAILED(r))
+        return failure(QStringLiteral("连接任务计划程序"), r);
+    const Text rootPath(QStringLiteral("\\"));
+    r = service->GetFolder(rootPath, root.put());
+    return FAILED(r) ? failure(QStringLiteral("打开任务计划程序的任务文件夹"), r) : QString();
+}
+
+} // namespace
+
+ScheduleOutcome ScheduleDailyRun(QTime at)
+{
+    const ComScope com;
+    Com<ITaskService> service;
+    Com<ITaskFolder> root;
+    if (const QString error = openRoot(service, root); !error.isEmpty())
+        return {ScheduleOutcome::Result::Refused, error};
+
+    Com<ITaskDefinition> task;
+    HRESULT r = service->NewTask(0, task.put());
+    const QString make = QStringLiteral("安排每日工作");
+    if (FAILED(r))
+        return {ScheduleOutcome::Result::Refused, failure(make, r)};
+
+    Com<IRegistrationInfo> info;
+    if (SUCCEEDED(task->get_RegistrationInfo(info.put()))) {
+        const Text author(QStringLiteral("Torvane"));
+        const Text description(QStringLiteral("每天登录并完成一次 Torvane 工作（torvane.exe --work-once）"));
+        info->put_Author(author);
+        info->put_Description(description);
+    }
+
+    // Only while the user is logged on: the remembered password is in their
+    // own Credential Manager. A day missed while the computer was off runs
+    // once it can; a run never lasts past an hour, nor starts twice.
+    Com<IPrincipal> principal;
+    if (SUCCEEDED(task->get_Principal(principal.put())))
+        principal->put_LogonType(TASK_LOGON_INTERACTIVE_TOKEN);
+    Com<ITaskSettings> settings;
+    if (SUCCEEDED(task->get_Settings(settings.put()))) {
+        settings->put_StartWhenAvailable(VARIANT_TRUE);
+        settings->put_DisallowStartIfOnBatteries(VARIANT_FALSE);
+        settings->put_StopIfGoingOnBatteries(VARIANT_FALSE);
+        settings->put_MultipleInstances(TASK_INSTANCES_IGNORE_NEW);
+        const Text hour(QStringLiteral("PT1H"));
+        settings->put_ExecutionTimeLimit(hour);
+    }
+
+    Com<ITriggerCollection> triggers;
+    Com<ITrigger> trigger;
+    Com<IDailyTrigger> daily;
+    r = task->get_Triggers(triggers.put());
+    if (SUCCEEDED(r))
+        r = triggers->Create(TASK_TRIGGER_DAILY, trigger.put());
+    if (SUCCEEDED(r))
+        r = trigger->QueryInterface(IID_IDailyTrigger, reinterpret_cast<void**>(daily.put()));
+    if (FAILED(r))
+        return {ScheduleOutcome::Result::Refused, failure(make, r)};
+    const Text start(QDate::currentDate().toString(Qt::ISODate) + u'T' + at.toString(QStringLiteral("HH:mm:00")));
+    daily->put_StartBoundary(start);
+    daily->put_DaysInterval(1);
+
+    Com<IActionCollection> actions;
+    Com<IAction> action;
+    Com<IExecAction> exec;
+    r = task->get_Actions(actions.put());
+    if (SUCCEEDED(r))
+        r = actions->Create(TASK_ACTION_EXEC, action.put());
+    if (SUCCEEDED(r))
+        r = action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.put()));
+    if (FAILED(r))
+        return {ScheduleOutcome::Result::Refused, failure(make, r)};
+    const QString program = windowedProgram();
+    const Text path(program), arguments(QStringLiteral("--work-once")),
+        folder(QDir::toNativeSeparators(QFileInfo(program).absolutePath()));
+    exec->put_Path(path);
+    exec->put_Arguments(arguments);
+    exec->put_WorkingDirectory(folder);
+
+    const Text name(taskName());
+    Com<IRegisteredTask> registered;
+    VARIANT noPassword = none();
+    r = root->RegisterTaskDefinition(name, task.get(), TASK_CREATE_OR_UPDATE, none(), none(),
+                                     TASK_LOGON_INTERACTIVE_TOKEN, noPassword, registered.put());
+    if (FAILED(r))
+        return {ScheduleOutcome::Result::Refused, failure(make, r)};
+    return {ScheduleOutcome::Result::Done, QStringLiteral("已安排每日工作：每天 %1 运行 %2 --work-once（任务“%3”；错过的一天在开机后补上）")
+                      .arg(at.toString(QStringLiteral("HH:mm")), program, taskName())};
+}
+
+ScheduleOutcome UnscheduleDailyRun()
+{
+    const ComScope com;
+    Com<ITaskService> service;
+    Com<ITaskFolder> root;
+    if (const QString error = openRoot(service, root); !error.isEmpty())
+        return {ScheduleOutcome::Result::Refused, error};
+    const Text name(taskName());
+    const HRESULT r = root->DeleteTask(name, 0);
+    if (FAILED(r) && r != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+        return {ScheduleOutcome::Result::Refused, failure(QStringLiteral("取消每日工作"), r)};
+    return {ScheduleOutcome::Result::Done, QStringLiteral("每日工作已取消（任务“%1”）").arg(taskName())};
+}
+
+} // namespace torvane::platform
