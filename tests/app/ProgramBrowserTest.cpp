@@ -140,8 +140,10 @@ TEST(ProgramBrowserTest, NoPieceOfThePasswordIsWrittenAndAPageCannotShapeTheLog)
     xdotool({"windowfocus", "--sync", work});
     xdotool({"key", "--delay", "50", "ctrl+Next"}); // 关键词管理
     ASSERT_TRUE(requested(server, devserver::Endpoint::KeywordPage, program)) << endpointsSeen(server);
+    // The page's console line is in the log file once the program has written it there.
+    const QString logFile = home.filePath(QStringLiteral(".local/state/Torvane/torvane.log"));
     QDeadlineTimer deadline(30000);
-    while (!readAll(errors).contains("FORGED LINE") && !deadline.hasExpired() && program.state() == QProcess::Running)
+    while (!readAll(logFile).contains("FORGED LINE") && !deadline.hasExpired() && program.state() == QProcess::Running)
         QThread::msleep(100);
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended: " << readAll(errors).toStdString();
     endProgram(program);
@@ -153,7 +155,6 @@ TEST(ProgramBrowserTest, NoPieceOfThePasswordIsWrittenAndAPageCannotShapeTheLog)
     })) << "the password never reached the service: " << endpointsSeen(server);
 
     const QStringList files = filesUnder(home.path()) + filesUnder(output.path());
-    const QString logFile = home.filePath(QStringLiteral(".local/state/Torvane/torvane.log"));
     ASSERT_TRUE(files.contains(logFile)) << files.join(u'\n').toStdString();
     for (const QString& file : files) {
         const QByteArray bytes = readAll(file);
