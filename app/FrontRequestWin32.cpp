@@ -177,9 +177,16 @@ public:
         m_peers.clear();
     }
 
-    // The first instance: refused when the name is taken already.
+    // The first instance: refused when the name is taken already. The
+    // system refuses a first instance of a name in use; the program asks
+    // first as well (Wine does not refuse it).
     bool start()
     {
+        if (WaitNamedPipeW(wide(m_path), 1) || GetLastError() != ERROR_FILE_NOT_FOUND) {
+            qCWarning(platform::log::cycle) << "the pipe" << m_path
+                                            << "exists already: no listening for second copies";
+            return false;
+        }
         m_waiting = makeInstance(true);
         return m_waiting != nullptr;
     }

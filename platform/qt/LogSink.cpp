@@ -64,9 +64,13 @@ void appendToFile(const Sink& s, const QByteArray& line)
             return;
     }
     QFile file(s.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, OwnerOnly))
+    constexpr QIODevice::OpenMode Mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
+#ifdef Q_OS_WIN // the folder is in the user's profile, which its access rules keep the user's
+    if (!file.open(Mode))
         return;
-#ifndef Q_OS_WIN // Windows: the folder is in the user's profile, which its ACLs keep the user's
+#else
+    if (!file.open(Mode, OwnerOnly))
+        return;
     if (file.permissions() & Others)
         file.setPermissions(OwnerOnly);
 #endif

@@ -207,16 +207,19 @@ void writeTo(DWORD which, const QString& text)
         WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.utf16()), DWORD(text.size()), &written, nullptr);
         return;
     }
+    // Text the code page cannot hold (Chinese on a Western system) goes as
+    // UTF-8 rather than as question marks.
     const UINT codePage = redirectedCodePage();
     QByteArray bytes;
-    if (codePage == CP_UTF8) {
-        bytes = text.toUtf8();
-    } else {
+    BOOL lossy = FALSE;
+    if (codePage != CP_UTF8 && codePage != CP_UTF7) {
         const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
-        const int size = WideCharToMultiByte(codePage, 0, wide, int(text.size()), nullptr, 0, nullptr, nullptr);
+        const int size = WideCharToMultiByte(codePage, 0, wide, int(text.size()), nullptr, 0, nullptr, &lossy);
         bytes.resize(size);
         WideCharToMultiByte(codePage, 0, wide, int(text.size()), bytes.data(), size, nullptr, nullptr);
     }
+    if (codePage == CP_UTF8 || codePage == CP_UTF7 || lossy)
+        bytes = text.toUtf8();
     WriteFile(handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr);
 }
 

@@ -30,20 +30,27 @@ namespace {
 
 using namespace torvane::app;
 
+// sendBytes connects as any program of the user's may, writes bytes and
+// goes; true when it could connect. The listener may close a connection that
+// sends more than the message before all of it is written.
 #ifdef _WIN32
-// Connects as any program of the user's may, writes bytes and goes.
 bool sendBytes(const QString& name, const QByteArray& bytes)
 {
     const QString path = QStringLiteral("\\\\.\\pipe\\") + name;
-    const HANDLE pipe = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const auto* wide = reinterpret_cast<const wchar_t*>(path.utf16());
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    for (int tries = 0; pipe == INVALID_HANDLE_VALUE && tries < 50; ++tries) {
+        pipe = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeW(wide, 2000)))
+            Sleep(20);
+    }
     if (pipe == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const bool ok = bytes.isEmpty() || (WriteFile(pipe, bytes.constData(), DWORD(bytes.size()), &written, nullptr)
-                                        && written == DWORD(bytes.size()));
+    if (!bytes.isEmpty())
+        WriteFile(pipe, bytes.constData(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(pipe);
-    return ok;
+    return true;
 }
 #else
 // A connection to the socket, or -1.
@@ -66,9 +73,10 @@ bool sendBytes(const QString& path, const QByteArray& bytes)
     const int fd = connectTo(path);
     if (fd < 0)
         return false;
-    const bool ok = bytes.isEmpty() || ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    if (!bytes.isEmpty())
+        ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL);
     ::close(fd);
-    return ok;
+    return true;
 }
 
 int openDescriptors()
