@@ -6,16 +6,12 @@
 // code in %ERRORLEVEL% / $LASTEXITCODE. Any other command line opens the
 // windows: torvane.exe beside this program, started on its own, with no
 // console, so that closing this one never ends it.
-#include "app/CommandLine.h"
-#include "app/StartupGuard.h"
-#include "cli/RunWorkOnce.h"
-#include "cli/WorkOnceOptions.h"
+#include "app/CommandLineModes.h"
 #include "platform/Console.h"
 
 #include <QString>
 
 #include <iterator>
-#include <memory>
 
 #include <windows.h>
 
@@ -73,16 +69,7 @@ int main(int argc, char** argv)
     // As in torvane.exe: MinGW's Qt cannot free the regular expressions' JIT
     // stack of a thread that ends.
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
-    if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
+    if (const std::optional<int> exitCode = app::RunCommandLineModes(argc, argv))
         return *exitCode;
-    if (const std::optional<int> exitCode = app::AnswerScheduleOptions(argc, argv))
-        return *exitCode;
-    if (cli::IsWorkOnceCommand(argc, argv)) {
-        std::unique_ptr<app::InstanceLock> instanceLock;
-        return cli::RunWorkOnce(argc, argv, [&] {
-            instanceLock = std::make_unique<app::InstanceLock>();
-            return instanceLock->previousInstanceRunning();
-        });
-    }
     return startWindows();
 }

@@ -1,10 +1,8 @@
-#include "app/CommandLine.h"
+#include "app/CommandLineModes.h"
 #include "app/FrontRequest.h"
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
-#include "cli/RunWorkOnce.h"
-#include "cli/WorkOnceOptions.h"
 #include "platform/qt/LogSink.h"
 #include "platform/qt/QtDialogs.h"
 #include "service/Endpoints.h"
@@ -13,7 +11,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <memory>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -29,20 +26,10 @@ int main(int argc, char** argv)
     // ends. The log's masking is short work; it runs without the JIT.
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
 #endif
-    if (const std::optional<int> exitCode = app::AnswerImmediateOptions(argc, argv))
-        return *exitCode;
-    if (const std::optional<int> exitCode = app::AnswerScheduleOptions(argc, argv))
-        return *exitCode;
-
     // The work run without windows needs no display: it is decided before
     // anything of the windows' toolkit or the browser engine starts.
-    if (cli::IsWorkOnceCommand(argc, argv)) {
-        std::unique_ptr<app::InstanceLock> instanceLock;
-        return cli::RunWorkOnce(argc, argv, [&] {
-            instanceLock = std::make_unique<app::InstanceLock>();
-            return instanceLock->previousInstanceRunning();
-        });
-    }
+    if (const std::optional<int> exitCode = app::RunCommandLineModes(argc, argv))
+        return *exitCode;
 
 #ifdef Q_OS_UNIX
     // The embedded browser's engine will not start as root with its sandbox

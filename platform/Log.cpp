@@ -16,15 +16,16 @@ Q_LOGGING_CATEGORY(page, "torvane.page", QtInfoMsg)
 QString MaskCredentials(const QString& text)
 {
     // A key at the start, or after a separator of queries, INI lines or words;
-    // its value runs to the next "&", "#" or line end.
-    static const QRegularExpression Key(
+    // its value runs to the next "&", "#" or line end. Never destroyed: the
+    // toolkit still logs while the process's static objects go at its end.
+    static const auto* const Key = new QRegularExpression(
         QStringLiteral(R"((^|[?&;\s"'])(SeoPass|p|Upass|pass|password|passwd|pwd)=[^&#\r\n]*)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression UserInfo(QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^/\s:@]*:)[^/@\r\n]*@)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const auto* const UserInfo = new QRegularExpression(
+        QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^/\s:@]*:)[^/@\r\n]*@)"), QRegularExpression::CaseInsensitiveOption);
     QString masked = text;
-    masked.replace(Key, QStringLiteral("\\1\\2=***"));
-    masked.replace(UserInfo, QStringLiteral("\\1***@"));
+    masked.replace(*Key, QStringLiteral("\\1\\2=***"));
+    masked.replace(*UserInfo, QStringLiteral("\\1***@"));
     return masked;
 }
 

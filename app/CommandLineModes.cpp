@@ -1,0 +1,28 @@
+#include "app/CommandLineModes.h"
+
+#include "app/CommandLine.h"
+#include "app/StartupGuard.h"
+#include "cli/RunWorkOnce.h"
+#include "cli/WorkOnceOptions.h"
+
+#include <memory>
+
+namespace torvane::app {
+
+std::optional<int> RunCommandLineModes(int argc, char** argv)
+{
+    if (const std::optional<int> exitCode = AnswerImmediateOptions(argc, argv))
+        return exitCode;
+    if (const std::optional<int> exitCode = AnswerScheduleOptions(argc, argv))
+        return exitCode;
+    if (cli::IsWorkOnceCommand(argc, argv)) {
+        std::unique_ptr<InstanceLock> instanceLock;
+        return cli::RunWorkOnce(argc, argv, [&] {
+            instanceLock = std::make_unique<InstanceLock>();
+            return instanceLock->previousInstanceRunning();
+        });
+    }
+    return std::nullopt;
+}
+
+} // namespace torvane::app
