@@ -6,6 +6,7 @@
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -475,6 +476,36 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
     const double dpi = platform::layout::logicalDpi(&window);
     const QSize client = platform::twips::clientSizeForOuter(QSize(4800, 4275));
     EXPECT_EQ(window.size(), QSize(platform::twips::toPixels(client.width(), dpi), platform::twips::toPixels(client.height(), dpi)));
+}
+
+// The code is typed from its label: no digit may be cut off, whatever font
+// the system gives it (another family, larger type on a high-DPI screen).
+TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
+{
+    RegistrationWindow window(catalogue, dialogs, clock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* code = Child<QLabel>(&window, "CfgCodeLab");
+    ASSERT_NE(code, nullptr);
+    const QRect designed = Twips(code, 2000, 2500, 480, 210);
+    EXPECT_EQ(code->textFormat(), Qt::PlainText);
+
+    for (const double points : {10.5, 16.0, 28.0, 48.0}) {
+        SCOPED_TRACE(points);
+        for (const bool wide : {false, true}) {
+            QFont font = platform::layout::simSun(points, true);
+            if (wide)
+                font.setLetterSpacing(QFont::PercentageSpacing, 200);
+            code->setFont(font);
+            const QFontMetrics metrics(code->font());
+            EXPECT_GE(code->width(), metrics.horizontalAdvance(code->text())) << "wide " << wide;
+            EXPECT_GE(code->width(), code->sizeHint().width()) << "wide " << wide;
+            EXPECT_GE(code->height(), metrics.height()) << "wide " << wide;
+            EXPECT_EQ(code->pos(), designed.topLeft());
+            EXPECT_GE(code->width(), designed.width());
+            EXPECT_GE(code->height(), designed.height());
+        }
+    }
 }
 
 TEST_F(AccountWindowsTest, RegistrationWindowTabOrderFollowsTheBoxes)
