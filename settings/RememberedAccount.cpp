@@ -44,6 +44,11 @@ QString RememberedPasswordEntryOfAccount(const QString& account)
     return QStringLiteral("RememberedPasswordOfAccount:") + account;
 }
 
+bool RemembersAccount(platform::ProfileFile& ini, const QString& settingsPath)
+{
+    return !ini.readString(Section, AccountKey, QString(), settingsPath).isEmpty();
+}
+
 RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
 {
     const QString account = read(access, AccountKey, QString());

@@ -54,6 +54,10 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
 // even when the file cannot be written. False when a write to the file failed.
 bool ForgetRememberedAccount(const SettingsAccess& access);
 
+// Whether the settings file at settingsPath names a remembered account (a
+// Uname that is not empty).
+bool RemembersAccount(platform::ProfileFile& ini, const QString& settingsPath);
+
 // The credential-store entry holding the password remembered for the settings
 // file at settingsPath, so that copies in two folders keep two passwords.
 QString RememberedPasswordEntry(const QString& settingsPath);
