@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace torvane::settings;
 
 TEST(SettingsFile, AnExistingFileWinsThenAnInstalledCopyUsesTheConfigurationFolder)
@@ -176,10 +180,12 @@ TEST_F(SettingsFolders, ASettingsFileThatCannotBeWrittenAndRemembersNothingGives
 }
 
 #ifdef _WIN32
-// A read-only Dud.ini (its attribute set, as a read-only medium or the file's
-// properties leave it): an empty one gives way to the configuration folder,
-// one that remembers an account is still read where it is.
-TEST_F(SettingsFolders, AReadOnlySettingsFileIsKeptOnlyWhileItRemembersAnAccount)
+// A Dud.ini the user cannot write (held by another program that lets others
+// read it but not write it, as a read-only file or folder also keeps it; Wine,
+// run as root here, does not enforce the read-only attribute, but it does
+// enforce sharing): an empty one gives way to the configuration folder, one
+// that remembers an account is still read where it is.
+TEST_F(SettingsFolders, ASettingsFileThatCannotBeWrittenIsKeptOnlyWhileItRemembersAnAccount)
 {
     const struct {
         QByteArray content;
@@ -194,14 +200,19 @@ TEST_F(SettingsFolders, AReadOnlySettingsFileIsKeptOnlyWhileItRemembersAnAccount
         SCOPED_TRACE(row.content.toStdString());
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        QFile file(folder.filePath(QStringLiteral("Dud.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(row.content);
-        file.close();
-        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
-        ASSERT_FALSE(QFile(file.fileName()).open(QIODevice::ReadWrite)) << "the file is still writable";
-        EXPECT_EQ(SettingsFilePathFor(folder.path()), row.kept ? file.fileName() : configFile());
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString path = folder.filePath(QStringLiteral("Dud.ini"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.content);
+        }
+        const QString native = QDir::toNativeSeparators(path);
+        const HANDLE holder = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ,
+                                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(QFile(path).open(QIODevice::ReadWrite)) << "the file can still be written";
+        EXPECT_EQ(SettingsFilePathFor(folder.path()), row.kept ? path : configFile());
+        CloseHandle(holder);
     }
 }
 #endif

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -74,8 +75,14 @@ TEST_F(HyperLinkLook, IsDrawnInTheLinkColourAndUnderlinedWithOrWithoutThePointer
 {
     auto* link = new HyperLinkLabel(QStringLiteral("Torvane官方网站"), &window);
     link->move(10, 10);
+    // The focus stays in a box: a link with the focus also shows the style's
+    // focus frame, in the style's colour.
+    auto* box = new QLineEdit(&window);
+    box->move(10, 60);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->setFocus();
+    ASSERT_FALSE(link->hasFocus());
     const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
 
     for (const bool hovered : {false, true, false}) {
