@@ -58,7 +58,7 @@ QStringList BrowserLibraryFolders()
     return {programFolder.path(), QDir::cleanPath(programFolder.filePath(QStringLiteral(TORVANE_BROWSER_LIBDIR)))};
 }
 
-std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, QString* error)
+std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString&, QString* error)
 {
     const QString fileName =
         QStringLiteral("lib%1.so").arg(QLatin1String(platform::BrowserEngineLibraryName));

@@ -1,6 +1,6 @@
 // A build without a browser engine to load (the Windows build: Qt WebEngine
-// has no MinGW build): the panel tabs show a pane that opens their pages in
-// the user's own web browser.
+// has no MinGW build): the panel tabs show a pane that says so and offers the
+// official site in the user's own web browser.
 #include "app/BrowserLoader.h"
 
 #include "platform/qt/FetchWait.h"
@@ -18,10 +18,9 @@ QStringList BrowserLibraryFolders()
     return {};
 }
 
-std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList&, QString*)
+std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList&, const QString& siteUrl, QString*)
 {
-    return std::make_unique<platform::LinkPaneBrowser>(QStringLiteral("本版本不带浏览器引擎，请在您的浏览器中打开用户面板的页面。"),
-                                                       &platform::FetchWait::runWhenFree);
+    return std::make_unique<platform::LinkPaneBrowser>(siteUrl, &platform::FetchWait::runWhenFree);
 }
 
 } // namespace torvane::app

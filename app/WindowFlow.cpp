@@ -29,8 +29,8 @@ WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& d
     : m_endpoints(endpoints),
       m_dialogs(dialogs),
       m_endProgram(std::move(endProgram)),
-      m_makeBrowser(makeBrowser ? std::move(makeBrowser) : [](QString* error) {
-          return LoadBrowser(BrowserLibraryFolders(), error);
+      m_makeBrowser(makeBrowser ? std::move(makeBrowser) : [siteUrl = endpoints.siteUrl](QString* error) {
+          return LoadBrowser(BrowserLibraryFolders(), siteUrl, error);
       }),
       m_catalogue(endpoints.serviceRoot, endpoints.searchRoot, m_clock),
       m_settings{m_ini, m_credentials,

@@ -39,6 +39,16 @@ QString RememberedPasswordEntry(const QString& settingsPath)
     return QStringLiteral("RememberedPassword:") + settingsPath;
 }
 
+QString RememberedPasswordEntryOfAccount(const QString& account)
+{
+    return QStringLiteral("RememberedPasswordOfAccount:") + account;
+}
+
+bool RemembersAccount(platform::ProfileFile& ini, const QString& settingsPath)
+{
+    return !ini.readString(Section, AccountKey, QString(), settingsPath).isEmpty();
+}
+
 RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
 {
     const QString account = read(access, AccountKey, QString());
@@ -50,20 +60,34 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
     loaded.remember = remember.toInt();
     // A password belongs to the account only while the file says that
     // account is remembered.
-    if (loaded.remember == 1) {
-        const std::optional<QString> stored = access.credentials.read(passwordEntry(access));
-        loaded.password = stored.value_or(UnscrambleText(legacyPassword));
-        qCDebug(platform::log::settings).nospace()
-            << "remembered account loaded; password "
-            << (stored ? "from the credential store" : legacyPassword.isEmpty() ? "none" : "from the file (earlier form)");
-    } else {
+    if (loaded.remember != 1) {
         qCDebug(platform::log::settings) << "no account remembered";
+        return loaded;
     }
+    // The file's own password first: the entry named after its path, or
+    // what an earlier copy scrambled into it. Only then the one kept for the
+    // account, which is how a copy whose folder was moved finds its password.
+    const char* source = "none";
+    if (const std::optional<QString> stored = access.credentials.read(passwordEntry(access))) {
+        loaded.password = *stored;
+        source = "from the credential store";
+    } else if (!legacyPassword.isEmpty()) {
+        loaded.password = UnscrambleText(legacyPassword);
+        source = "from the file (earlier form)";
+    } else if (!loaded.account.isEmpty()) {
+        if (const std::optional<QString> stored =
+                access.credentials.read(RememberedPasswordEntryOfAccount(loaded.account))) {
+            loaded.password = *stored;
+            source = "from the credential store, by its account (the settings file has moved)";
+        }
+    }
+    qCDebug(platform::log::settings).nospace() << "remembered account loaded; password " << source;
     return loaded;
 }
 
 bool SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password)
 {
+    const QString former = UnscrambleText(read(access, AccountKey, QString()));
     if (!write(access, AccountKey, ScrambleText(account)))
         return false; // the file is as it was, and so is the store
     if (!write(access, PasswordKey, QString()) || !write(access, RememberKey, QStringLiteral("1"))) {
@@ -72,20 +96,31 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
         access.credentials.remove(passwordEntry(access));
         return false;
     }
-    // An earlier password must not stay beside the new account either.
-    if (!access.credentials.write(passwordEntry(access), password)) {
+    if (access.credentials.write(passwordEntry(access), password)) {
+        if (!access.credentials.write(RememberedPasswordEntryOfAccount(account), password))
+            qCWarning(platform::log::settings)
+                << "the password was kept for this settings file only: moving its folder will lose it";
+    } else {
+        // An earlier password must not stay beside the new account either.
         qCWarning(platform::log::settings) << "the password could not be kept in the credential store";
         access.credentials.remove(passwordEntry(access));
+        access.credentials.remove(RememberedPasswordEntryOfAccount(account));
     }
+    // The account this file remembered before is no longer remembered here.
+    if (!former.isEmpty() && former != account)
+        access.credentials.remove(RememberedPasswordEntryOfAccount(former));
     qCDebug(platform::log::settings) << "account remembered";
     return true;
 }
 
 bool ForgetRememberedAccount(const SettingsAccess& access)
 {
+    const QString former = UnscrambleText(read(access, AccountKey, QString()));
     bool written = write(access, AccountKey, QString());
     written = write(access, PasswordKey, QString()) && written;
     access.credentials.remove(passwordEntry(access));
+    if (!former.isEmpty())
+        access.credentials.remove(RememberedPasswordEntryOfAccount(former));
     written = write(access, RememberKey, QStringLiteral("0")) && written;
     qCDebug(platform::log::settings) << "remembered account cleared";
     return written;

@@ -31,27 +31,40 @@ struct SettingsAccess {
 };
 
 // Reads Uname, Upass and RemUser from section User. Only when RemUser is 1
-// does a password come back: from the credential store, or when it has no
-// entry (or cannot be reached) from the scrambled Upass an earlier copy may
-// have left; otherwise the store is not asked. Never creates the file.
+// does a password come back, the first there is of: the store's entry for
+// this settings file; the scrambled Upass an earlier copy may have left; the
+// store's entry for the account (RememberedPasswordEntryOfAccount), which a
+// copy whose folder was moved or renamed finds its password by. Otherwise
+// the store is not asked. Never creates the file.
 RememberedAccount LoadRememberedAccount(const SettingsAccess& access);
 
 // Writes Uname (scrambled account), an empty Upass and RemUser=1, stopping at
 // the first write that fails; only once all three are in the file does the
-// password go into the credential store. A password the store does not take
-// is not remembered (an earlier one is removed); it never goes into the file. False when the file could
+// password go into the credential store, under the file's entry and the
+// account's. A password the store does not take is not remembered (earlier
+// ones are removed); it never goes into the file. The account the file named
+// before, if another, loses its account's entry. False when the file could
 // not be written (or refused the account, as one with a line break): the
 // store then keeps no password that the file does not stand for. A store that
 // refuses the password is not a failure of the file and still answers true.
 bool SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password);
 
-// Writes an empty Uname, an empty Upass, removes the store's entry, then
-// writes RemUser=0. The entry goes even when the file cannot be written.
-// False when a write to the file failed.
+// Writes an empty Uname, an empty Upass, removes the store's entries for the
+// file and for the account it named, then writes RemUser=0. The entries go
+// even when the file cannot be written. False when a write to the file failed.
 bool ForgetRememberedAccount(const SettingsAccess& access);
+
+// Whether the settings file at settingsPath names a remembered account (a
+// Uname that is not empty).
+bool RemembersAccount(platform::ProfileFile& ini, const QString& settingsPath);
 
 // The credential-store entry holding the password remembered for the settings
 // file at settingsPath, so that copies in two folders keep two passwords.
 QString RememberedPasswordEntry(const QString& settingsPath);
+
+// The credential-store entry holding the password last remembered for
+// account by any copy, kept beside the settings file's own entry. Two copies
+// that remember different accounts never share one.
+QString RememberedPasswordEntryOfAccount(const QString& account);
 
 } // namespace torvane::settings

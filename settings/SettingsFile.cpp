@@ -1,9 +1,15 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/ini/IniProfileFile.h"
+#include "settings/RememberedAccount.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryFile>
 
 namespace torvane::settings {
 namespace {
@@ -20,27 +26,61 @@ QString userConfigFolder()
     return folder;
 }
 
+// Whether the user may make a file in folder: one is made and removed.
+bool mayCreateFilesIn(const QDir& folder)
+{
+    QTemporaryFile probe(folder.filePath(QStringLiteral("Dud.ini.probe-XXXXXX")));
+    return probe.open(); // removed as it goes out of scope
+}
+
+// Whether the user may write the existing file at path; nothing is changed.
+bool mayWrite(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
 } // namespace
 
 SettingsPlace ChooseSettingsPlace(const ExecutableFolder& folder)
 {
-    if (folder.holdsSettingsFile)
-        return SettingsPlace::BesideExecutable;
+    if (folder.holdsSettingsFile) {
+        if (folder.remembersAccount || (folder.settingsFileWritable && folder.writable))
+            return SettingsPlace::BesideExecutable;
+        return SettingsPlace::UserConfigFolder;
+    }
     if (folder.installed || !folder.writable)
         return SettingsPlace::UserConfigFolder;
     return SettingsPlace::BesideExecutable;
 }
 
+QStringList InstalledMarkers()
+{
+    return {QStringLiteral(TORVANE_DESKTOP_ENTRY_FROM_BINDIR), QStringLiteral("Torvane.installed")};
+}
+
 QString SettingsFilePathFor(const QString& executableDir)
 {
     const QDir dir(executableDir);
+    const QString besideFile = dir.filePath(FileName);
     ExecutableFolder folder;
-    folder.holdsSettingsFile = QFileInfo::exists(dir.filePath(FileName));
-    folder.installed = QFileInfo::exists(dir.filePath(QStringLiteral(TORVANE_DESKTOP_ENTRY_FROM_BINDIR)));
-    folder.writable = QFileInfo(executableDir).isWritable();
+    folder.holdsSettingsFile = QFileInfo::exists(besideFile);
+    for (const QString& marker : InstalledMarkers())
+        folder.installed = folder.installed || QFileInfo::exists(dir.filePath(marker));
+    // Asked only where the answer counts: the probes touch the folder.
+    if (folder.holdsSettingsFile) {
+        platform::IniProfileFile ini;
+        folder.remembersAccount = RemembersAccount(ini, besideFile);
+        if (!folder.remembersAccount) {
+            folder.settingsFileWritable = mayWrite(besideFile);
+            folder.writable = folder.settingsFileWritable && mayCreateFilesIn(dir);
+        }
+    } else if (!folder.installed) {
+        folder.writable = mayCreateFilesIn(dir);
+    }
 
     if (ChooseSettingsPlace(folder) == SettingsPlace::BesideExecutable)
-        return dir.filePath(FileName);
+        return besideFile;
     return QDir(userConfigFolder()).filePath(FileName);
 }
 

@@ -18,7 +18,14 @@ HyperLinkLabel::HyperLinkLabel(const QString& caption, QWidget* parent) : QLabel
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::TabFocus);
-    setHovered(false);
+    // The text is drawn in the link colour in every state, never only while
+    // the pointer is over it: otherwise nothing tells it from a caption.
+    setForegroundRole(QPalette::Link);
+    // Only the underline is the label's own: family and size still come
+    // from the window.
+    QFont underlined;
+    underlined.setUnderline(true);
+    setFont(underlined);
     adjustSize();
 }
 
@@ -27,23 +34,15 @@ void HyperLinkLabel::activate()
     emit clicked();
 }
 
-void HyperLinkLabel::setHovered(bool hovered)
+void HyperLinkLabel::changeEvent(QEvent* event)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, hovered ? QColor(0, 0, 255) : p.color(QPalette::ButtonText));
-    setPalette(p);
-}
-
-void HyperLinkLabel::enterEvent(QEnterEvent* event)
-{
-    setHovered(true);
-    QLabel::enterEvent(event);
-}
-
-void HyperLinkLabel::leaveEvent(QEvent* event)
-{
-    setHovered(false);
-    QLabel::leaveEvent(event);
+    // A font given to the label later is underlined too.
+    if (event->type() == QEvent::FontChange && !font().underline()) {
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+    }
+    QLabel::changeEvent(event);
 }
 
 void HyperLinkLabel::mouseReleaseEvent(QMouseEvent* event)

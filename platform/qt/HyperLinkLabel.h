@@ -4,9 +4,10 @@
 
 namespace torvane::platform {
 
-// A clickable text: the button-text colour on the window's background, blue
-// (0, 0, 255) while the pointer is over it, never underlined; it sizes itself
-// to its caption. A click emits clicked(); the owner decides what it opens.
+// A clickable text that looks like a link whether or not the pointer is over
+// it: the palette's link colour (blue), underlined, with the pointing-hand
+// cursor; it sizes itself to its caption, shown as plain text. A click emits
+// clicked(); the owner decides what it opens.
 // Tab reaches it (a click does not move the focus to it); with the focus it
 // shows the style's focus frame, and Enter or Space activates it like a click.
 // Screen readers see a link named by its caption (see Accessibility.h).
@@ -22,14 +23,10 @@ signals:
     void clicked();
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    void setHovered(bool hovered);
 };
 
 // Opens an http(s) address in the user's web browser. Anything else (a file,

@@ -15,8 +15,21 @@ namespace {
 // Where the pane sits in the work window, as the engine's view would.
 constexpr int Top = 840;
 
-const QString MissingText = QStringLiteral("内置浏览器无法加载，用户面板的页面将无法显示；其余功能不受影响。");
-const QString OpenText = QStringLiteral("在您的浏览器中打开此页面");
+const QString NeedsBrowserText =
+    QStringLiteral("用户面板的页面（关键词管理、基本信息、关于我们）需要内置浏览器才能显示，本版本没有内置浏览器。");
+const QString InsteadText = QStringLiteral("您可以在自己的浏览器中打开Torvane官方网站：");
+const QString OpenText = QStringLiteral("打开Torvane官方网站");
+const QString RestText = QStringLiteral("工作中心的其余功能不受影响。");
+
+QLabel* addText(QWidget* pane, const QString& text)
+{
+    auto* label = new QLabel(pane);
+    // Never markup nor a link of its own, whatever the text holds.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    return label;
+}
 
 } // namespace
 
@@ -25,12 +38,13 @@ QUrl ShareableAddress(const QString& url)
     QUrl address(url);
     if (log::MaskCredentials(url) != url) {
         address.setQuery(QString());
-        address.setUserInfo(QString());
+        address.setFragment(QString());
     }
+    address.setUserInfo(QString());
     return address;
 }
 
-LinkPaneBrowser::LinkPaneBrowser(const QString& why, RunWhenFree runWhenFree)
+LinkPaneBrowser::LinkPaneBrowser(const QString& siteUrl, RunWhenFree runWhenFree)
     : m_pane(new QWidget), m_runWhenFree(runWhenFree)
 {
     m_pane->setObjectName(QStringLiteral("WebInternet"));
@@ -39,26 +53,29 @@ LinkPaneBrowser::LinkPaneBrowser(const QString& why, RunWhenFree runWhenFree)
     palette.setColor(QPalette::Window, Qt::white);
     m_pane->setPalette(palette);
 
-    auto* message = new QLabel(MissingText + u'\n' + why, m_pane);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    m_address = new QLabel(m_pane);
-    m_address->setTextFormat(Qt::PlainText);
-    m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_address->setWordWrap(true);
-    m_link = new HyperLinkLabel(OpenText, m_pane);
-    m_link->setEnabled(false);
-    QObject::connect(m_link, &HyperLinkLabel::clicked, m_pane, [this] {
-        // Only an http(s) address is opened; anything else is refused there.
-        openWebAddress(m_target.toString());
-    });
+    const QUrl site = ShareableAddress(siteUrl);
+    const QString scheme = site.scheme().toLower();
+    if (site.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !site.host().isEmpty())
+        m_target = site;
 
     auto* column = new QVBoxLayout(m_pane);
     column->setContentsMargins(24, 24, 24, 24);
-    column->addWidget(message);
+    column->addWidget(addText(m_pane, NeedsBrowserText));
     column->addSpacing(12);
-    column->addWidget(m_address);
-    column->addWidget(m_link, 0, Qt::AlignLeft);
+    if (!m_target.isEmpty()) {
+        column->addWidget(addText(m_pane, InsteadText));
+        QLabel* address = addText(m_pane, m_target.toString());
+        address->setObjectName(QStringLiteral("SiteAddress"));
+        address->setTextInteractionFlags(Qt::TextSelectableByMouse); // to be copied
+        column->addWidget(address);
+        m_link = new HyperLinkLabel(OpenText, m_pane);
+        m_link->setObjectName(QStringLiteral("SiteLink"));
+        QObject::connect(m_link, &HyperLinkLabel::clicked, m_pane,
+                         [this] { openWebAddress(m_target.toString(QUrl::FullyEncoded)); });
+        column->addWidget(m_link, 0, Qt::AlignLeft);
+        column->addSpacing(12);
+    }
+    column->addWidget(addText(m_pane, RestText));
     column->addStretch();
 }
 
@@ -81,10 +98,9 @@ void LinkPaneBrowser::navigate(const QString& url)
 {
     if (!m_pane)
         return;
-    m_target = ShareableAddress(url);
-    m_address->setText(m_target.toString());
-    m_link->setEnabled(m_target.isValid() && !m_target.isEmpty());
-    qCDebug(log::browser) << "no built-in browser: offering" << log::MaskCredentials(m_target.toString(QUrl::FullyEncoded));
+    // The address is kept nowhere: the sign-in's carries the password.
+    qCDebug(log::browser) << "no built-in browser: the panel page" << QUrl(url).path(QUrl::FullyEncoded)
+                          << "is not shown";
     // Like a page that has loaded: once the caller is done.
     QTimer::singleShot(0, m_pane, [this] {
         if (m_onAnyLoadEnded)

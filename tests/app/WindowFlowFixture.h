@@ -59,7 +59,7 @@ protected:
     {
         auto flow = std::make_unique<app::WindowFlow>(
             endpoints(), m_dialogs, [this] { ++m_programEnds; }, [this] { return m_dir.filePath("Dud.ini"); },
-            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, error); });
+            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, {}, error); });
         flow->start();
         return flow;
     }

@@ -44,6 +44,25 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UnreachableStoreTest);
 void RememberedAccountTest::TearDown()
 {
     m_store->remove(RememberedPasswordEntry(settingsPath()));
+    for (const auto& folder : m_otherFolders)
+        m_store->remove(RememberedPasswordEntry(folder->filePath(QStringLiteral("Dud.ini"))));
+    // The accounts the cases remember.
+    for (const QString account : {"abc", "xyz", "one", "two", "  用户 abc ", "约翰·史密斯\u3000、。！ā Α А⒈", "·>q"})
+        m_store->remove(RememberedPasswordEntryOfAccount(account));
+}
+
+QString RememberedAccountTest::otherSettingsPath()
+{
+    m_otherFolders.push_back(std::make_unique<QTemporaryDir>());
+    EXPECT_TRUE(m_otherFolders.back()->isValid());
+    return m_otherFolders.back()->filePath(QStringLiteral("Dud.ini"));
+}
+
+QString RememberedAccountTest::moveSettingsFile(const QString& from)
+{
+    const QString to = otherSettingsPath();
+    EXPECT_TRUE(QFile::rename(from, to)) << from.toStdString() << " -> " << to.toStdString();
+    return to;
 }
 
 namespace {
@@ -166,6 +185,85 @@ TEST_P(RememberedAccountTest, TwoFoldersKeepTwoPasswords)
     expectAccount(LoadRememberedAccount(otherAccess), QStringLiteral("two"), QStringLiteral("second"), 1);
     ForgetRememberedAccount(otherAccess);
     expectAccount(LoadRememberedAccount(access()), QStringLiteral("one"), QStringLiteral("first"), 1);
+}
+
+// The user moves the unpacked folder, or renames it: the file goes with it,
+// and the password is still found for the account it names.
+TEST_P(RememberedAccountTest, MovingTheFolderKeepsThePassword)
+{
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    const QString moved = moveSettingsFile(settingsPath());
+    expectAccount(LoadRememberedAccount(accessTo(moved)), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
+
+    // Moved again, and remembered anew there: the new password follows.
+    SaveRememberedAccount(accessTo(moved), QStringLiteral("abc"), QStringLiteral("n3w"));
+    const QString movedAgain = moveSettingsFile(moved);
+    expectAccount(LoadRememberedAccount(accessTo(movedAgain)), QStringLiteral("abc"), QStringLiteral("n3w"), 1);
+}
+
+// Two portable copies with different accounts, both moved: neither takes
+// the other's password, and remembering anew in one leaves the other alone.
+TEST_P(RememberedAccountTest, MovedCopiesWithDifferentAccountsKeepTheirOwnPasswords)
+{
+    const QString second = otherSettingsPath();
+    SaveRememberedAccount(access(), QStringLiteral("one"), QStringLiteral("first"));
+    SaveRememberedAccount(accessTo(second), QStringLiteral("two"), QStringLiteral("second"));
+    const QString firstMoved = moveSettingsFile(settingsPath());
+    const QString secondMoved = moveSettingsFile(second);
+
+    expectAccount(LoadRememberedAccount(accessTo(firstMoved)), QStringLiteral("one"), QStringLiteral("first"), 1);
+    expectAccount(LoadRememberedAccount(accessTo(secondMoved)), QStringLiteral("two"), QStringLiteral("second"), 1);
+    SaveRememberedAccount(accessTo(secondMoved), QStringLiteral("two"), QStringLiteral("again"));
+    expectAccount(LoadRememberedAccount(accessTo(firstMoved)), QStringLiteral("one"), QStringLiteral("first"), 1);
+    expectAccount(LoadRememberedAccount(accessTo(secondMoved)), QStringLiteral("two"), QStringLiteral("again"), 1);
+}
+
+// Two copies that remember the same account with different passwords (one
+// of them out of date): each still reads its own where it stands.
+TEST_P(RememberedAccountTest, CopiesThatStayPutReadTheirOwnPasswordFirst)
+{
+    const QString second = otherSettingsPath();
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("older"));
+    SaveRememberedAccount(accessTo(second), QStringLiteral("abc"), QStringLiteral("newer"));
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("older"), 1);
+    expectAccount(LoadRememberedAccount(accessTo(second)), QStringLiteral("abc"), QStringLiteral("newer"), 1);
+}
+
+// What the current release stored (an entry named after the file's path
+// only) is still read; so is the scrambled password of the earliest copies,
+// before any password another copy keeps for the same account.
+TEST_P(RememberedAccountTest, PasswordsStoredByEarlierReleasesAreStillRead)
+{
+    SaveRememberedAccount(accessTo(otherSettingsPath()), QStringLiteral("abc"), QStringLiteral("other copy"));
+
+    writeFile("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n");
+    ASSERT_TRUE(m_store->write(RememberedPasswordEntry(settingsPath()), QStringLiteral("by path")));
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("by path"), 1);
+
+    m_store->remove(RememberedPasswordEntry(settingsPath()));
+    writeFile(LegacyFile);
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("pass1"), 1);
+}
+
+// Forgetting, or remembering another account, takes the former account's
+// password away wherever the file goes.
+TEST_P(RememberedAccountTest, ForgettingOrReplacingTheAccountLeavesNoPasswordToFollowIt)
+{
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    ForgetRememberedAccount(access());
+    const QByteArray remembersAbc = "[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n";
+    const QString elsewhere = otherSettingsPath();
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(remembersAbc);
+    }
+    expectAccount(LoadRememberedAccount(accessTo(elsewhere)), QStringLiteral("abc"), QString(), 1);
+
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    SaveRememberedAccount(access(), QStringLiteral("xyz"), QStringLiteral("other"));
+    expectAccount(LoadRememberedAccount(accessTo(elsewhere)), QStringLiteral("abc"), QString(), 1);
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("xyz"), QStringLiteral("other"), 1);
 }
 
 // The half-remembered account: a password in the store that the file does not

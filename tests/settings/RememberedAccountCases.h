@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace torvane::settings::testing {
 
@@ -49,6 +50,15 @@ protected:
 class RememberedAccountTest : public SettingsFixture {
 protected:
     void TearDown() override;
+
+    // The settings file of another copy of the program, in a folder of its
+    // own; its entries are removed after the test.
+    QString otherSettingsPath();
+    SettingsAccess accessTo(const QString& path) { return {m_ini, *m_store, [path] { return path; }}; }
+    // Moves the settings file as moving the program's folder does.
+    QString moveSettingsFile(const QString& from);
+
+    std::vector<std::unique_ptr<QTemporaryDir>> m_otherFolders;
 };
 
 // A store that cannot be reached.

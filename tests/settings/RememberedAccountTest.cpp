@@ -56,13 +56,16 @@ INSTANTIATE_TEST_SUITE_P(Fake, UnreachableStoreTest,
                          StoreName);
 
 // Records every file and store operation, with the settings path it was given.
-// RemUser reads as remember; writes fail from the write numbered failFrom on.
+// Uname reads as storedAccount, RemUser as remember; writes fail from the
+// write numbered failFrom on.
 class Recorder final : public platform::ProfileFile, public platform::CredentialStore {
 public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue,
                        const QString& path) override
     {
         log << QStringLiteral("read [%1] %2 default '%3' in %4").arg(section, key, defaultValue, path);
+        if (key == QLatin1String("Uname"))
+            return storedAccount;
         return key == QLatin1String("RemUser") ? remember : QString();
     }
     bool writeString(const QString& section, const QString& key, const QString& value,
@@ -90,6 +93,7 @@ public:
     }
 
     QStringList log;
+    QString storedAccount;
     QString remember = QStringLiteral("1");
     bool storeTakes = true;
     int writes = 0;
@@ -130,25 +134,68 @@ TEST_F(OrderOfSteps, LoadAsksTheStoreOnlyWhenTheAccountIsRemembered)
     }
 }
 
+// The file's own password comes first; the account's entry only when the
+// file has none of its own, nor an earlier copy's scrambled one.
+TEST_F(OrderOfSteps, LoadLooksForTheAccountsPasswordLast)
+{
+    m_recorder.storedAccount = QStringLiteral("234");
+    LoadRememberedAccount(access());
+    EXPECT_EQ(m_recorder.log, QStringList({
+                                  "read [User] Uname default '' in /copy1/Dud.ini",
+                                  "read [User] Upass default '' in /copy2/Dud.ini",
+                                  "read [User] RemUser default '0' in /copy3/Dud.ini",
+                                  "store read RememberedPassword:/copy4/Dud.ini",
+                                  "store read RememberedPasswordOfAccount:abc",
+                              }));
+}
+
 TEST_F(OrderOfSteps, Save)
 {
     EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
     EXPECT_EQ(m_recorder.log, QStringList({
-                                  "write [User] Uname='234' in /copy1/Dud.ini",
-                                  "write [User] Upass='' in /copy2/Dud.ini",
-                                  "write [User] RemUser='1' in /copy3/Dud.ini",
-                                  "store write RememberedPassword:/copy4/Dud.ini 'pw'",
+                                  "read [User] Uname default '' in /copy1/Dud.ini",
+                                  "write [User] Uname='234' in /copy2/Dud.ini",
+                                  "write [User] Upass='' in /copy3/Dud.ini",
+                                  "write [User] RemUser='1' in /copy4/Dud.ini",
+                                  "store write RememberedPassword:/copy5/Dud.ini 'pw'",
+                                  "store write RememberedPasswordOfAccount:abc 'pw'",
                               }));
+}
+
+// The account the file remembered before loses its entry; the same account
+// remembered again keeps it.
+TEST_F(OrderOfSteps, SaveTakesTheFormerAccountsPasswordAway)
+{
+    const struct {
+        const char* storedAccount;
+        QStringList storeSteps;
+    } rows[] = {
+        {"234", {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store write RememberedPasswordOfAccount:abc 'pw'"}},
+        {"IJK", // xyz
+         {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store write RememberedPasswordOfAccount:abc 'pw'",
+          "store remove RememberedPasswordOfAccount:xyz"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.storedAccount);
+        m_recorder.log.clear();
+        m_calls = 0;
+        m_recorder.storedAccount = QString::fromLatin1(row.storedAccount);
+        EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
+        EXPECT_EQ(m_recorder.log.mid(4), row.storeSteps);
+    }
 }
 
 TEST_F(OrderOfSteps, Forget)
 {
+    m_recorder.storedAccount = QStringLiteral("234");
     EXPECT_TRUE(ForgetRememberedAccount(access()));
     EXPECT_EQ(m_recorder.log, QStringList({
-                                  "write [User] Uname='' in /copy1/Dud.ini",
-                                  "write [User] Upass='' in /copy2/Dud.ini",
-                                  "store remove RememberedPassword:/copy3/Dud.ini",
-                                  "write [User] RemUser='0' in /copy4/Dud.ini",
+                                  "read [User] Uname default '' in /copy1/Dud.ini",
+                                  "write [User] Uname='' in /copy2/Dud.ini",
+                                  "write [User] Upass='' in /copy3/Dud.ini",
+                                  "store remove RememberedPassword:/copy4/Dud.ini",
+                                  "store remove RememberedPasswordOfAccount:abc",
+                                  "write [User] RemUser='0' in /copy5/Dud.ini",
                               }));
 }
 
@@ -161,13 +208,13 @@ TEST_F(OrderOfSteps, ASaveStopsAtTheFirstWriteThatFails)
         int failFrom;
         QStringList log;
     } cases[] = {
-        {1, {"write [User] Uname='234' in /copy1/Dud.ini fails"}},
+        {1, {"write [User] Uname='234' in /copy2/Dud.ini fails"}},
         {2,
-         {"write [User] Uname='234' in /copy1/Dud.ini", "write [User] Upass='' in /copy2/Dud.ini fails",
-          "store remove RememberedPassword:/copy3/Dud.ini"}},
+         {"write [User] Uname='234' in /copy2/Dud.ini", "write [User] Upass='' in /copy3/Dud.ini fails",
+          "store remove RememberedPassword:/copy4/Dud.ini"}},
         {3,
-         {"write [User] Uname='234' in /copy1/Dud.ini", "write [User] Upass='' in /copy2/Dud.ini",
-          "write [User] RemUser='1' in /copy3/Dud.ini fails", "store remove RememberedPassword:/copy4/Dud.ini"}},
+         {"write [User] Uname='234' in /copy2/Dud.ini", "write [User] Upass='' in /copy3/Dud.ini",
+          "write [User] RemUser='1' in /copy4/Dud.ini fails", "store remove RememberedPassword:/copy5/Dud.ini"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failFrom);
@@ -176,18 +223,21 @@ TEST_F(OrderOfSteps, ASaveStopsAtTheFirstWriteThatFails)
         m_recorder.failFrom = c.failFrom;
         m_calls = 0;
         EXPECT_FALSE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
-        EXPECT_EQ(m_recorder.log, c.log);
+        // After the read of the account the file named before.
+        EXPECT_EQ(m_recorder.log.mid(1), c.log);
     }
 }
 
-// A store that refuses the new password keeps no earlier one for the new account.
+// A store that refuses the new password keeps no earlier one for the new
+// account, neither this file's nor the account's.
 TEST_F(OrderOfSteps, APasswordTheStoreRefusesTakesTheEarlierOneAway)
 {
     m_recorder.storeTakes = false;
     EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
-    EXPECT_EQ(m_recorder.log.mid(3), QStringList({
-                                         "store write RememberedPassword:/copy4/Dud.ini 'pw' fails",
-                                         "store remove RememberedPassword:/copy5/Dud.ini",
+    EXPECT_EQ(m_recorder.log.mid(4), QStringList({
+                                         "store write RememberedPassword:/copy5/Dud.ini 'pw' fails",
+                                         "store remove RememberedPassword:/copy6/Dud.ini",
+                                         "store remove RememberedPasswordOfAccount:abc",
                                      }));
 }
 
@@ -195,12 +245,15 @@ TEST_F(OrderOfSteps, APasswordTheStoreRefusesTakesTheEarlierOneAway)
 TEST_F(OrderOfSteps, AForgetThatCannotWriteStillRemovesThePassword)
 {
     m_recorder.failFrom = 1;
+    m_recorder.storedAccount = QStringLiteral("234");
     EXPECT_FALSE(ForgetRememberedAccount(access()));
     EXPECT_EQ(m_recorder.log, QStringList({
-                                  "write [User] Uname='' in /copy1/Dud.ini fails",
-                                  "write [User] Upass='' in /copy2/Dud.ini fails",
-                                  "store remove RememberedPassword:/copy3/Dud.ini",
-                                  "write [User] RemUser='0' in /copy4/Dud.ini fails",
+                                  "read [User] Uname default '' in /copy1/Dud.ini",
+                                  "write [User] Uname='' in /copy2/Dud.ini fails",
+                                  "write [User] Upass='' in /copy3/Dud.ini fails",
+                                  "store remove RememberedPassword:/copy4/Dud.ini",
+                                  "store remove RememberedPasswordOfAccount:abc",
+                                  "write [User] RemUser='0' in /copy5/Dud.ini fails",
                               }));
 }
 

@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace torvane::settings;
 
 TEST(SettingsFile, AnExistingFileWinsThenAnInstalledCopyUsesTheConfigurationFolder)
@@ -20,23 +24,51 @@ TEST(SettingsFile, AnExistingFileWinsThenAnInstalledCopyUsesTheConfigurationFold
     using enum SettingsPlace;
     struct Case {
         bool holdsSettingsFile;
+        bool settingsFileWritable;
+        bool remembersAccount;
         bool installed;
         bool writable;
         SettingsPlace place;
     };
     const Case cases[] = {
-        {false, false, true, BesideExecutable},  // build folder, unpacked archive
-        {false, false, false, UserConfigFolder}, // a bare copy in a folder the user may not write
-        {false, true, true, UserConfigFolder},   // installed, even when run by root or from an unpacked package
-        {false, true, false, UserConfigFolder},  // installed in /usr
-        {true, false, true, BesideExecutable},
-        {true, false, false, BesideExecutable},
-        {true, true, true, BesideExecutable},
-        {true, true, false, BesideExecutable},
+        // No Dud.ini yet.
+        {false, false, false, false, true, BesideExecutable},  // build folder, unpacked archive
+        {false, false, false, false, false, UserConfigFolder}, // a bare copy in a folder the user may not write
+        {false, false, false, true, true, UserConfigFolder},   // installed, even when run by root, from an
+                                                                // unpacked package, or per user (LocalAppData)
+        {false, false, false, true, false, UserConfigFolder},  // installed in /usr or Program Files
+        // A Dud.ini the user may write, in a folder the user may write: kept.
+        {true, true, false, false, true, BesideExecutable}, // the portable zip's empty one
+        {true, true, true, false, true, BesideExecutable},
+        {true, true, false, true, true, BesideExecutable},
+        {true, true, true, true, true, BesideExecutable},
+        // One that remembers an account: kept, writable or not.
+        {true, false, true, false, true, BesideExecutable},
+        {true, true, true, false, false, BesideExecutable},
+        {true, false, true, false, false, BesideExecutable}, // on a read-only medium
+        {true, false, true, true, false, BesideExecutable},
+        // One that cannot be written (the file, or the folder its writes
+        // replace it in) and remembers nothing: the configuration folder.
+        {true, false, false, false, true, UserConfigFolder},  // the file is read-only
+        {true, true, false, false, false, UserConfigFolder},  // the folder is
+        {true, false, false, false, false, UserConfigFolder}, // the zip unpacked into a read-only folder
+        {true, false, false, true, false, UserConfigFolder},
+        {true, true, false, true, false, UserConfigFolder},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseSettingsPlace({c.holdsSettingsFile, c.installed, c.writable}), c.place)
-            << c.holdsSettingsFile << c.installed << c.writable;
+        EXPECT_EQ(ChooseSettingsPlace({c.holdsSettingsFile, c.settingsFileWritable, c.remembersAccount, c.installed,
+                                       c.writable}),
+                  c.place)
+            << "holds " << c.holdsSettingsFile << ", file writable " << c.settingsFileWritable << ", remembers "
+            << c.remembersAccount << ", installed " << c.installed << ", folder writable " << c.writable;
+}
+
+TEST(SettingsFile, AnInstalledCopyIsMarkedTheSameWayOnEverySystem)
+{
+    const QStringList markers = InstalledMarkers();
+    EXPECT_EQ(markers.size(), 2);
+    EXPECT_TRUE(markers.contains(QStringLiteral("Torvane.installed")));
+    EXPECT_EQ(markers.filter(QStringLiteral("share/applications/torvane.desktop")).size(), 1) << markers.join(u' ').toStdString();
 }
 
 class SettingsFolders : public ::testing::Test {
@@ -121,3 +153,66 @@ TEST_F(SettingsFolders, AFileBesideAnInstalledCopyStillWins)
     beside.close();
     EXPECT_EQ(SettingsFilePathFor(bin), beside.fileName());
 }
+
+// The Windows installer leaves an empty marker beside the program: that
+// folder is an installed copy's, on any system, as the desktop entry beside
+// bin/ marks one.
+TEST_F(SettingsFolders, TheInstallersMarkerBesideTheProgramMarksAnInstalledCopy)
+{
+    const QString installed = m_root.filePath(QStringLiteral("Programs/Torvane"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    QFile marker(QDir(installed).filePath(QStringLiteral("Torvane.installed")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(SettingsFilePathFor(installed), configFile());
+    EXPECT_EQ(QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Torvane.installed"});
+}
+
+// A Dud.ini beside the program that cannot be written and remembers no
+// account (the portable zip's empty one in a read-only folder) keeps no
+// settings there: every remember would fail.
+TEST_F(SettingsFolders, ASettingsFileThatCannotBeWrittenAndRemembersNothingGivesWay)
+{
+    const QString portable = m_root.filePath(QStringLiteral("Torvane"));
+    // A folder in the file's place cannot be written by anyone.
+    ASSERT_TRUE(QDir().mkpath(QDir(portable).filePath(QStringLiteral("Dud.ini"))));
+    EXPECT_EQ(SettingsFilePathFor(portable), configFile());
+}
+
+#ifdef _WIN32
+// A Dud.ini the user cannot write (held by another program that lets others
+// read it but not write it, as a read-only file or folder also keeps it; Wine,
+// run as root here, does not enforce the read-only attribute, but it does
+// enforce sharing): an empty one gives way to the configuration folder, one
+// that remembers an account is still read where it is.
+TEST_F(SettingsFolders, ASettingsFileThatCannotBeWrittenIsKeptOnlyWhileItRemembersAnAccount)
+{
+    const struct {
+        QByteArray content;
+        bool kept;
+    } rows[] = {
+        {"", false},
+        {"[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n", false},
+        {"[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n", true},
+        {"[user]\r\nuname = 234\r\n", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.content.toStdString());
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("Dud.ini"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.content);
+        }
+        const QString native = QDir::toNativeSeparators(path);
+        const HANDLE holder = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ,
+                                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(QFile(path).open(QIODevice::ReadWrite)) << "the file can still be written";
+        EXPECT_EQ(SettingsFilePathFor(folder.path()), row.kept ? path : configFile());
+        CloseHandle(holder);
+    }
+}
+#endif

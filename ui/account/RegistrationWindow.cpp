@@ -6,6 +6,7 @@
 #include "service/FetchTimeouts.h"
 #include "ui/account/TextBoxes.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,40 @@ void Describe(QLineEdit* box, QLabel* caption, QLabel* rule = nullptr)
 }
 
 } // namespace
+
+// The confirmation code's label: at its designed place and at least its
+// designed size, and wide and tall enough for its whole caption in whatever
+// font it has (the system's substitute for SimSun, a large font setting).
+class CodeLabel final : public QLabel {
+public:
+    explicit CodeLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+    // Places the label at left, top (twips); width and height (twips) are its least size.
+    void place(int left, int top, int width, int height)
+    {
+        platform::layout::place(this, left, top, width, height);
+        m_designed = size();
+    }
+
+    void setCode(const QString& code)
+    {
+        setText(code);
+        fit();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit() { resize(m_designed.expandedTo(sizeHint())); }
+
+    QSize m_designed;
+};
 
 RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs,
                                        const platform::Clock& clock, QWidget* parent)
@@ -97,13 +132,13 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     SwitchInputMethodOff(m_CfgCode);
     Describe(m_CfgCode, codeCaption);
 
-    m_CfgCodeLab = new QLabel(frame);
+    m_CfgCodeLab = new CodeLabel(frame);
     m_CfgCodeLab->setObjectName(QStringLiteral("CfgCodeLab"));
+    m_CfgCodeLab->place(2000, 2500, 480, 210);
     m_CfgCodeLab->setFont(platform::layout::simSun(10.5, true));
     QPalette darkRed = m_CfgCodeLab->palette();
     darkRed.setColor(QPalette::WindowText, QColor(192, 0, 0));
     m_CfgCodeLab->setPalette(darkRed);
-    place(m_CfgCodeLab, 2000, 2500, 480, 210);
 
     m_BtnReg = new QPushButton(QStringLiteral("开始注册"), frame);
     m_BtnReg->setObjectName(QStringLiteral("BtnReg"));
@@ -158,7 +193,7 @@ void RegistrationWindow::setDomainText(const QString& text)
 
 void RegistrationWindow::setCodeCaption(const QString& text)
 {
-    m_CfgCodeLab->setText(text);
+    m_CfgCodeLab->setCode(text);
     // Read out with the box it is to be typed into.
     m_CfgCode->setAccessibleDescription(text);
 }

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace torvane::ui::account {
 
+class CodeLabel;
+
 // The registration window `UregFrm`, shown modally with exec(). It loads as
 // it is constructed: size, the hidden registration domain and a new
 // confirmation code. Messages go through dialogs; clock seeds the code.
@@ -48,7 +50,7 @@ private:
     QLineEdit* m_UEmail;
     QLineEdit* m_UQQ;
     QLineEdit* m_CfgCode;
-    QLabel* m_CfgCodeLab;
+    CodeLabel* m_CfgCodeLab;
     QPushButton* m_BtnReg;
 
     platform::WaitingFetch m_RegInet; // the window stays painted while it waits

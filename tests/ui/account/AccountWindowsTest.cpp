@@ -6,6 +6,7 @@
 #include "platform/qt/HyperLinkLabel.h"
 #include "platform/qt/Layout.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
+#include <vector>
 
 using namespace torvane;
 using namespace torvane::testing;
@@ -352,6 +355,58 @@ TEST_F(AccountWindowsTest, EnterAnywhereInTheLoginWindowPressesDengluButEscDoesN
     }
 }
 
+// Enter as the system delivers it to the window: a press, repeats while the
+// key is held (a release and a press, both marked as repeats), the release.
+enum class EnterEvent { Press, Repeat, Release };
+
+void Deliver(QWidget* window, EnterEvent event)
+{
+    QWindow* handle = window->windowHandle();
+    const QString text = QStringLiteral("\r");
+    switch (event) {
+    case EnterEvent::Press:
+        QTest::simulateEvent(handle, true, Qt::Key_Return, Qt::NoModifier, text, false);
+        break;
+    case EnterEvent::Repeat:
+        QTest::simulateEvent(handle, false, Qt::Key_Return, Qt::NoModifier, text, true);
+        QTest::simulateEvent(handle, true, Qt::Key_Return, Qt::NoModifier, text, true);
+        break;
+    case EnterEvent::Release:
+        QTest::simulateEvent(handle, false, Qt::Key_Return, Qt::NoModifier, text, false);
+        break;
+    }
+}
+
+TEST_F(AccountWindowsTest, EachEnterTheUserPressesIsOneAttemptAndHoldingItIsNoMore)
+{
+    using enum EnterEvent;
+    const struct {
+        const char* what;
+        std::vector<EnterEvent> events;
+        int attempts;
+    } rows[] = {
+        {"a tap", {Press, Release}, 1},
+        {"two taps", {Press, Release, Press, Release}, 2},
+        {"held", {Press, Repeat, Repeat, Repeat, Release}, 1},
+        {"held, then a tap", {Press, Repeat, Release, Press, Release}, 2},
+        {"a release alone", {Release}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        log.clear();
+        LoginWindow window(catalogue, session, dialogs, clock, hooks());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        Child<QLineEdit>(&window, "UpassInput")->setFocus();
+        for (const EnterEvent event : row.events)
+            Deliver(&window, event);
+        // Each attempt saves the remembered account once, then finds the
+        // service unreachable.
+        EXPECT_EQ(log, QStringList(row.attempts, QStringLiteral("save saved_user saved_pw")));
+    }
+}
+
 TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
 {
     LoginWindow window(catalogue, session, dialogs, clock, hooks());
@@ -477,6 +532,36 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
     EXPECT_EQ(window.size(), QSize(platform::twips::toPixels(client.width(), dpi), platform::twips::toPixels(client.height(), dpi)));
 }
 
+// The code is typed from its label: no digit may be cut off, whatever font
+// the system gives it (another family, larger type on a high-DPI screen).
+TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
+{
+    RegistrationWindow window(catalogue, dialogs, clock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* code = Child<QLabel>(&window, "CfgCodeLab");
+    ASSERT_NE(code, nullptr);
+    const QRect designed = Twips(code, 2000, 2500, 480, 210);
+    EXPECT_EQ(code->textFormat(), Qt::PlainText);
+
+    for (const double points : {10.5, 16.0, 28.0, 48.0}) {
+        SCOPED_TRACE(points);
+        for (const bool wide : {false, true}) {
+            QFont font = platform::layout::simSun(points, true);
+            if (wide)
+                font.setLetterSpacing(QFont::PercentageSpacing, 200);
+            code->setFont(font);
+            const QFontMetrics metrics(code->font());
+            EXPECT_GE(code->width(), metrics.horizontalAdvance(code->text())) << "wide " << wide;
+            EXPECT_GE(code->width(), code->sizeHint().width()) << "wide " << wide;
+            EXPECT_GE(code->height(), metrics.height()) << "wide " << wide;
+            EXPECT_EQ(code->pos(), designed.topLeft());
+            EXPECT_GE(code->width(), designed.width());
+            EXPECT_GE(code->height(), designed.height());
+        }
+    }
+}
+
 TEST_F(AccountWindowsTest, RegistrationWindowTabOrderFollowsTheBoxes)
 {
     RegistrationWindow window(catalogue, dialogs, clock);
@@ -553,6 +638,45 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
     EXPECT_EQ(upass->text(), QStringLiteral("secret99"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
     EXPECT_EQ(QApplication::focusWidget(), upass);
+}
+
+// Registered by keyboard, the user presses Enter once, with neither Tab nor
+// a click first, and is signed in with the new account.
+TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start()) << "the stand-in service could not bind a port on 127.0.0.1";
+    const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
+                                   QString::fromStdString(server.searchRoot()), clock);
+    stored = {};
+    LoginWindow window(local, session, dialogs, clock, hooks());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* zhuce = Child<platform::HyperLinkLabel>(&window, "Zhuce");
+    zhuce->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, Qt::Key_Return); },
+                           [&](QWidget* modal) {
+                               const struct {
+                                   const char* box;
+                                   QString text;
+                               } typed[] = {{"URegName", "keyboard2"},
+                                            {"URegPass", "secret99"},
+                                            {"UCfgPass", "secret99"},
+                                            {"UEmail", "kb@example.com"},
+                                            {"UQQ", "12345"},
+                                            {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
+                               for (const auto& t : typed)
+                                   QTest::keyClicks(Child<QLineEdit>(modal, t.box), t.text);
+                               QTest::keyClick(Child<QLineEdit>(modal, "CfgCode"), Qt::Key_Return);
+                           }));
+    ASSERT_EQ(dialogs.shown.back().text, QStringLiteral("注册成功！点击确定开始登陆！"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+
+    Deliver(&window, EnterEvent::Press);
+    Deliver(&window, EnterEvent::Release);
+    EXPECT_EQ(log, QStringList({"forget", "signed in"}));
+    EXPECT_EQ(session.SessionAccount, QStringLiteral("keyboard2"));
 }
 
 TEST_F(AccountWindowsTest, RegistrationWindowReportsAFailedCheckAndFocusesTheBox)
