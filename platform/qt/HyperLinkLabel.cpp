@@ -12,21 +12,45 @@
 
 namespace torvane::platform {
 
-HyperLinkLabel::HyperLinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+HyperLinkLabel::HyperLinkLabel(const QString& caption, QWidget* parent, Look look)
+    : QLabel(caption, parent), m_look(look)
 {
     accessibility::installInterfaces();
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::TabFocus);
-    // The text is drawn in the link colour in every state, never only while
-    // the pointer is over it: otherwise nothing tells it from a caption.
-    setForegroundRole(QPalette::Link);
-    // Only the underline is the label's own: family and size still come
-    // from the window.
-    QFont underlined;
-    underlined.setUnderline(true);
-    setFont(underlined);
+    if (m_look == Look::Link) {
+        setForegroundRole(QPalette::Link);
+        // Only the underline is the label's own: family and size still come
+        // from the window.
+        QFont underlined;
+        underlined.setUnderline(true);
+        setFont(underlined);
+    } else {
+        setHovered(false);
+    }
     adjustSize();
+}
+
+void HyperLinkLabel::setHovered(bool hovered)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, hovered ? QColor(0, 0, 255) : p.color(QPalette::ButtonText));
+    setPalette(p);
+}
+
+void HyperLinkLabel::enterEvent(QEnterEvent* event)
+{
+    if (m_look == Look::Caption)
+        setHovered(true);
+    QLabel::enterEvent(event);
+}
+
+void HyperLinkLabel::leaveEvent(QEvent* event)
+{
+    if (m_look == Look::Caption)
+        setHovered(false);
+    QLabel::leaveEvent(event);
 }
 
 void HyperLinkLabel::activate()
@@ -36,8 +60,8 @@ void HyperLinkLabel::activate()
 
 void HyperLinkLabel::changeEvent(QEvent* event)
 {
-    // A font given to the label later is underlined too.
-    if (event->type() == QEvent::FontChange && !font().underline()) {
+    // A font given to a link later is underlined too.
+    if (m_look == Look::Link && event->type() == QEvent::FontChange && !font().underline()) {
         QFont underlined = font();
         underlined.setUnderline(true);
         setFont(underlined);

@@ -68,7 +68,7 @@ LinkPaneBrowser::LinkPaneBrowser(const QString& siteUrl, RunWhenFree runWhenFree
         address->setObjectName(QStringLiteral("SiteAddress"));
         address->setTextInteractionFlags(Qt::TextSelectableByMouse); // to be copied
         column->addWidget(address);
-        m_link = new HyperLinkLabel(OpenText, m_pane);
+        m_link = new HyperLinkLabel(OpenText, m_pane, HyperLinkLabel::Look::Link);
         m_link->setObjectName(QStringLiteral("SiteLink"));
         QObject::connect(m_link, &HyperLinkLabel::clicked, m_pane,
                          [this] { openWebAddress(m_target.toString(QUrl::FullyEncoded)); });

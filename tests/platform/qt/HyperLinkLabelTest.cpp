@@ -1,6 +1,7 @@
-// How a link looks (the login window's and work window's links, and the
-// link pane's): in the link colour and underlined whether or not the
-// pointer is over it, in the window's font.
+// How a link looks: the link pane's in the link colour and underlined
+// whether or not the pointer is over it, in the window's font; the windows'
+// own in the button-text colour, blue only under the pointer, never
+// underlined.
 #include "platform/qt/HyperLinkLabel.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
 
 TEST_F(HyperLinkLook, IsDrawnInTheLinkColourAndUnderlinedWithOrWithoutThePointer)
 {
-    auto* link = new HyperLinkLabel(QStringLiteral("Torvane官方网站"), &window);
+    auto* link = new HyperLinkLabel(QStringLiteral("打开Torvane官方网站"), &window, HyperLinkLabel::Look::Link);
     link->move(10, 10);
     // The focus stays in a box: a link with the focus also shows the style's
     // focus frame, in the style's colour.
@@ -124,7 +125,7 @@ TEST_F(HyperLinkLook, ACaptionBesideItLooksDifferent)
 // it is given a font of its own.
 TEST_F(HyperLinkLook, TakesTheWindowsFontAndKeepsItsUnderline)
 {
-    auto* link = new HyperLinkLabel(QStringLiteral("注册新用户"), &window);
+    auto* link = new HyperLinkLabel(QStringLiteral("打开Torvane官方网站"), &window, HyperLinkLabel::Look::Link);
     EXPECT_EQ(link->font().pointSize(), 14);
 
     QFont larger = window.font();
@@ -139,6 +140,27 @@ TEST_F(HyperLinkLook, TakesTheWindowsFontAndKeepsItsUnderline)
     link->setFont(own);
     EXPECT_EQ(link->font().pointSize(), 9);
     EXPECT_TRUE(link->font().underline());
+}
+
+// The windows' own links: the caption colour, blue (0, 0, 255) only while
+// the pointer is over it, never underlined.
+TEST_F(HyperLinkLook, AWindowsLinkTurnsBlueOnlyUnderThePointer)
+{
+    auto* link = new HyperLinkLabel(QStringLiteral("Torvane官方网站"), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool hovered : {false, true, false}) {
+        SCOPED_TRACE(hovered ? "pointer over it" : "pointer away");
+        if (hovered) {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
+            QApplication::sendEvent(link, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(link, &leave);
+        }
+        EXPECT_FALSE(link->font().underline());
+        EXPECT_EQ(link->palette().color(QPalette::WindowText), hovered ? QColor(0, 0, 255) : Text);
+    }
 }
 
 } // namespace
