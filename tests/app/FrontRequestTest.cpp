@@ -1,6 +1,7 @@
 // The message a refused second copy sends to the copy that runs, over a real
 // local socket in a private folder.
 #include "app/FrontRequest.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -245,6 +249,18 @@ TEST_F(FrontRequestTest, TheListenerOutlivesRunningOutOfDescriptors)
 
     const int caller = connectTo(m_socket);
     ASSERT_GE(caller, 0);
+    // The undefined-behaviour sanitizer checks an object's type through a
+    // pipe the first time it meets the type; with no descriptor left that
+    // check fails. So each type the listener uses then is met here first.
+    {
+        QSocketNotifier notifier(caller, QSocketNotifier::Read);
+        notifier.setEnabled(false);
+        QTimer timer;
+        timer.start(1000);
+        timer.stop();
+        qCWarning(torvane::platform::log::cycle) << "before the descriptors run out:" << std::strerror(EMFILE);
+        logged.clear();
+    }
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
