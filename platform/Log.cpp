@@ -13,6 +13,26 @@ Q_LOGGING_CATEGORY(cycle, "torvane.cycle", QtWarningMsg)
 Q_LOGGING_CATEGORY(settings, "torvane.settings", QtWarningMsg)
 Q_LOGGING_CATEGORY(page, "torvane.page", QtInfoMsg)
 
+namespace {
+
+// text with each half of a surrogate pair that stands alone replaced by
+// U+FFFD: the regular expressions match nothing at all in text that is not
+// valid UTF-16, which would let a password through unmasked.
+QString validUtf16(const QString& text)
+{
+    QString valid = text;
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid.at(i);
+        if (c.isHighSurrogate() && i + 1 < valid.size() && valid.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
+
+} // namespace
+
 QString MaskCredentials(const QString& text)
 {
     // A key at the start, or after a separator of queries, INI lines or words;
@@ -23,7 +43,7 @@ QString MaskCredentials(const QString& text)
         QRegularExpression::CaseInsensitiveOption);
     static const auto* const UserInfo = new QRegularExpression(
         QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^/\s:@]*:)[^/@\r\n]*@)"), QRegularExpression::CaseInsensitiveOption);
-    QString masked = text;
+    QString masked = validUtf16(text);
     masked.replace(*Key, QStringLiteral("\\1\\2=***"));
     masked.replace(*UserInfo, QStringLiteral("\\1***@"));
     return masked;

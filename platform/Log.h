@@ -28,6 +28,7 @@ Q_DECLARE_LOGGING_CATEGORY(page)
 // line end or the end of the text, never only to a blank or a quote: a
 // password shown decoded may hold either. Log addresses in their encoded
 // form (QUrl::FullyEncoded), where a password's "&" and "#" are escaped.
+// A surrogate that stands alone comes back as U+FFFD.
 QString MaskCredentials(const QString& text);
 
 // A message's text as the log writes it: masked, on one line (CR, LF and

@@ -51,6 +51,14 @@ TEST(LogTest, EveryCredentialIsMasked)
     };
     for (const auto& row : rows)
         EXPECT_EQ(log::MaskCredentials(QString::fromUtf8(row.text)), QString::fromUtf8(row.masked)) << row.text;
+
+    // A half of a surrogate pair standing alone anywhere in the text (a page
+    // can write one) must not switch the mask off: found by fuzz_log_line.
+    for (const QChar lone : {QChar(0xd898), QChar(0xdc00)}) {
+        const QString text = QStringLiteral("console ") + lone + QStringLiteral(" http://h/?SeoPass=s3 cr%t&x=1");
+        EXPECT_EQ(log::MaskCredentials(text),
+                  QStringLiteral("console \uFFFD http://h/?SeoPass=***&x=1"));
+    }
 }
 
 // Passwords as users choose them, in every form they travel in: the login
