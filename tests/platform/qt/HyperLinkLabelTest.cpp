@@ -52,6 +52,18 @@ Drawn Draw(QWidget* widget)
     return drawn;
 }
 
+// The pointer comes over the link, or leaves it.
+void movePointer(QWidget* link, bool over)
+{
+    if (over) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(link, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+    }
+}
+
 class HyperLinkLook : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,13 +100,7 @@ TEST_F(HyperLinkLook, IsDrawnInTheLinkColourAndUnderlinedWithOrWithoutThePointer
 
     for (const bool hovered : {false, true, false}) {
         SCOPED_TRACE(hovered ? "pointer over it" : "pointer away");
-        if (hovered) {
-            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
-            QApplication::sendEvent(link, &enter);
-        } else {
-            QEvent leave(QEvent::Leave);
-            QApplication::sendEvent(link, &leave);
-        }
+        movePointer(link, hovered);
         EXPECT_TRUE(link->font().underline());
         EXPECT_EQ(link->palette().color(link->foregroundRole()), LinkColour);
         const Drawn drawn = Draw(link);
@@ -151,13 +157,7 @@ TEST_F(HyperLinkLook, AWindowsLinkTurnsBlueOnlyUnderThePointer)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const bool hovered : {false, true, false}) {
         SCOPED_TRACE(hovered ? "pointer over it" : "pointer away");
-        if (hovered) {
-            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
-            QApplication::sendEvent(link, &enter);
-        } else {
-            QEvent leave(QEvent::Leave);
-            QApplication::sendEvent(link, &leave);
-        }
+        movePointer(link, hovered);
         EXPECT_FALSE(link->font().underline());
         EXPECT_EQ(link->palette().color(QPalette::WindowText), hovered ? QColor(0, 0, 255) : Text);
     }
