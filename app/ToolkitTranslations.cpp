@@ -6,11 +6,10 @@
 
 namespace torvane::app {
 
-int LoadToolkitTranslations(const QString& folder)
+int LoadToolkitTranslations(const QString& folder, std::span<const char* const> catalogues)
 {
     int installed = 0;
-    // The widgets, the browser engine, and the QML that hosts the browser.
-    for (const char* catalogue : {"qtbase_zh_CN", "qtwebengine_zh_CN", "qtdeclarative_zh_CN"}) {
+    for (const char* catalogue : catalogues) {
         // Owned by the application object, so it lives as long as the windows.
         auto* translator = new QTranslator(QCoreApplication::instance());
         if (translator->load(QString::fromLatin1(catalogue), folder) && QCoreApplication::installTranslator(translator))

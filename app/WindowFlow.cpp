@@ -1,6 +1,7 @@
 #include "app/WindowFlow.h"
 
 #include "app/BrowserLoader.h"
+#include "app/ToolkitTranslations.h"
 #include "platform/Log.h"
 #include "platform/qt/FetchWait.h"
 #include "platform/qt/WindowRestore.h"
@@ -30,6 +31,8 @@ WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& d
       m_dialogs(dialogs),
       m_endProgram(std::move(endProgram)),
       m_makeBrowser(makeBrowser ? std::move(makeBrowser) : [siteUrl = endpoints.siteUrl](QString* error) {
+          // The engine's own texts are read with the engine, not at start-up.
+          LoadToolkitTranslations(ToolkitTranslationsFolder(), BrowserCatalogues);
           return LoadBrowser(BrowserLibraryFolders(), siteUrl, error);
       }),
       m_catalogue(endpoints.serviceRoot, endpoints.searchRoot, m_clock),

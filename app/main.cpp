@@ -47,11 +47,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(platform::ApplicationTitle);
     // Names the desktop entry, so the desktop shows its name and icon.
     QApplication::setDesktopFileName(QStringLiteral("torvane"));
-    QApplication::setWindowIcon(ui::work::artwork::programIcon());
+    QApplication::setWindowIcon(ui::work::artwork::windowIcon());
     // The windows end the program themselves: hiding the login window or
     // hiding the work window to the notification area must not.
     QApplication::setQuitOnLastWindowClosed(false);
-    app::LoadToolkitTranslations(app::ToolkitTranslationsFolder());
+    app::LoadToolkitTranslations(app::ToolkitTranslationsFolder(), app::WidgetCatalogues);
 
     platform::QtDialogs dialogs;
 

@@ -3,14 +3,18 @@
 //   --share-context    the same, with the OpenGL share context that the
 //                      browser engine needs set before the application object;
 //   --texts            the bare window showing the login window's Chinese
-//                      texts in its font (what drawing those texts costs any
-//                      program);
+//                      texts in its font, in the same kinds of controls
+//                      (labels, two text boxes, a button, a check box): what
+//                      any program showing that window costs;
 //   --ticker           a plain window with a 10 Hz progress bar (stepped) and
 //                      status label (set) on each tick, as during a work run.
 #include "platform/qt/Layout.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -45,10 +49,23 @@ int main(int argc, char** argv)
         tick.start(100);
     } else if (texts) {
         bar.hide();
-        label.setFont(torvane::platform::layout::simSun(9));
-        label.setGeometry(10, 10, 310, 180);
-        label.setWordWrap(true);
-        label.setText(QStringLiteral("用户名：\n密  码：\n登 陆\n记住用户\n记住用户信息\n注册新用户\n软件加载完毕！"));
+        window.setFont(torvane::platform::layout::simSun(9));
+        label.setGeometry(10, 10, 80, 60);
+        label.setText(QStringLiteral("用户名：\n\n密  码："));
+        auto* account = new QLineEdit(&window);
+        account->setGeometry(100, 10, 125, 20);
+        auto* password = new QLineEdit(&window);
+        password->setEchoMode(QLineEdit::Password);
+        password->setGeometry(100, 40, 125, 20);
+        auto* button = new QPushButton(QStringLiteral("登 陆"), &window);
+        button->setDefault(true);
+        button->setGeometry(70, 70, 105, 25);
+        auto* remember = new QCheckBox(&window);
+        remember->setGeometry(185, 75, 13, 13);
+        auto* links = new QLabel(QStringLiteral("记住用户信息\n注册新用户"), &window);
+        links->setGeometry(200, 70, 100, 40);
+        auto* status = new QLabel(QStringLiteral("软件加载完毕！"), &window);
+        status->setGeometry(110, 180, 120, 16);
     } else {
         bar.hide();
         label.hide();

@@ -8,6 +8,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace torvane::platform::codepage {
@@ -70,12 +71,28 @@ UConverter* converter()
     return converter.get();
 }
 
+// The code page's first 128 codes are ASCII's. Text of those alone goes
+// through unconverted: the converter's tables (a megabyte of ICU's data) are
+// read only when a text needs them, so a settings file of plain values, or
+// none, never reads them.
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return quint8(b) < 0x80; });
+}
+
 } // namespace
 
 QByteArray encode(const QString& text)
 {
     if (text.isEmpty())
         return {};
+    if (isAscii(text))
+        return text.toLatin1();
     UConverter* cv = converter();
     if (!cv)
         return QByteArray(text.size(), '?');
@@ -96,6 +113,8 @@ QString decode(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     UConverter* cv = converter();
     if (!cv)
         return QString(bytes.size(), QChar::ReplacementCharacter);

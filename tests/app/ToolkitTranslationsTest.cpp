@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ToolkitTranslationsTest, TextBoxContextMenuReadsInChinese)
 {
-    ASSERT_EQ(app::LoadToolkitTranslations(app::ToolkitTranslationsFolder()), 3)
+    ASSERT_EQ(app::LoadToolkitTranslations(app::ToolkitTranslationsFolder(), app::WidgetCatalogues), 1)
         << "the toolkit's Chinese translations are missing from " << qPrintable(app::ToolkitTranslationsFolder());
 
     const QStringList texts = contextMenuTexts();
@@ -64,13 +64,21 @@ TEST_F(ToolkitTranslationsTest, TextBoxContextMenuReadsInChinese)
     }
 }
 
+TEST_F(ToolkitTranslationsTest, TheBrowserEnginesCataloguesAreThere)
+{
+    // Read only once the engine loads; a missing one would leave its texts English.
+    EXPECT_EQ(app::LoadToolkitTranslations(app::ToolkitTranslationsFolder(), app::BrowserCatalogues), 2)
+        << "the browser engine's Chinese translations are missing from "
+        << qPrintable(app::ToolkitTranslationsFolder());
+}
+
 TEST_F(ToolkitTranslationsTest, AFolderWithoutTranslationsLeavesTheToolkitAsItIs)
 {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
 
-    EXPECT_EQ(app::LoadToolkitTranslations(empty.path()), 0);
-    EXPECT_EQ(app::LoadToolkitTranslations(empty.path() + QStringLiteral("/missing")), 0);
+    EXPECT_EQ(app::LoadToolkitTranslations(empty.path(), app::WidgetCatalogues), 0);
+    EXPECT_EQ(app::LoadToolkitTranslations(empty.path() + QStringLiteral("/missing"), app::BrowserCatalogues), 0);
 
     const QStringList texts = contextMenuTexts();
     ASSERT_FALSE(texts.isEmpty());

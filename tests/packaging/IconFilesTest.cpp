@@ -44,7 +44,7 @@ TEST(IconFiles, EverySizeIsThere)
     }
 }
 
-TEST(IconFiles, EverySizeIsTheWindowIconAndTheWindowIconNamesThemAll)
+TEST(IconFiles, EverySizeIsTheProgramIconAndTheProgramIconNamesThemAll)
 {
     const QIcon icon = torvane::ui::work::artwork::programIcon();
     QList<QSize> sizes;
@@ -60,6 +60,22 @@ TEST(IconFiles, EverySizeIsTheWindowIconAndTheWindowIconNamesThemAll)
     const QPixmap sharp = icon.pixmap(QSize(256, 256), 2.0);
     EXPECT_EQ(sharp.size(), QSize(512, 512));
     EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+}
+
+TEST(IconFiles, TheWindowIconIsTheSameIconNamingTheWindowListsSizes)
+{
+    // What a window hands the X server: every size it names is drawn as the
+    // window first shows, so it names no size that window lists never draw.
+    const QIcon icon = torvane::ui::work::artwork::windowIcon();
+    QList<QSize> sizes;
+    for (const int side : {16, 24, 32, 48, 64, 128})
+        sizes.append(QSize(side, side));
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    for (const int side : {16, 48, 256}) {
+        const QImage drawn = icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(drawn, png(side)) << side;
+    }
 }
 
 TEST(IconFiles, TheScalableIconLooksLikeTheLargestPng)

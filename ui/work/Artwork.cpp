@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 namespace torvane::ui::work::artwork {
 
@@ -75,10 +76,13 @@ namespace {
 
 // The program's icon drawn afresh at whatever size is asked for: a task
 // switcher's 256 pixels on a high-density screen is as sharp as the 16 of a
-// menu. The sizes it names are those the desktop's panels and switchers pick
-// from (a tray host is handed one pixmap of each).
+// menu. The sizes it names are those the desktop picks from: a tray host is
+// handed one pixmap of each, and so is the X server for a window, each drawn
+// as the window first shows.
 class ProgramIconEngine final : public QIconEngine {
 public:
+    explicit ProgramIconEngine(std::span<const int> namedSides) : m_namedSides(namedSides) {}
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
         const int side = std::min(rect.width(), rect.height());
@@ -107,20 +111,28 @@ public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (const int side : ProgramIconSizes)
+        for (const int side : m_namedSides)
             sizes.append(QSize(side, side));
         return sizes;
     }
 
     QString key() const override { return QStringLiteral("torvane-program-icon"); }
-    QIconEngine* clone() const override { return new ProgramIconEngine; }
+    QIconEngine* clone() const override { return new ProgramIconEngine(m_namedSides); }
+
+private:
+    std::span<const int> m_namedSides;
 };
 
 } // namespace
 
 QIcon programIcon()
 {
-    return QIcon(new ProgramIconEngine);
+    return QIcon(new ProgramIconEngine(ProgramIconSizes));
+}
+
+QIcon windowIcon()
+{
+    return QIcon(new ProgramIconEngine(WindowIconSizes));
 }
 
 QPixmap workPicture()

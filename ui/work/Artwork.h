@@ -13,9 +13,19 @@ namespace torvane::ui::work::artwork {
 // come in these sizes.
 inline constexpr int ProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
+// The sizes a window's icon names: what title bars, task lists and switchers
+// draw. Each is drawn as the window first shows (the X server is handed them
+// all), so the 256 pixels no window list draws are left out; a desktop that
+// wants the icon larger takes the installed icon files.
+inline constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64, 128};
+
 // The program's icon, also shown in the notification area: three rising bars
 // on a blue tile, drawn at the size it is shown in.
 QIcon programIcon();
+
+// The same icon as the windows' icon, naming only WindowIconSizes; drawn at
+// any size asked for all the same.
+QIcon windowIcon();
 
 // Paints the program's icon into the square of side x side logical pixels at
 // the painter's origin (the painter antialiases). programIcon() and the icon

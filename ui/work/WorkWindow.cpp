@@ -122,7 +122,7 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
     platform::accessibility::installInterfaces();
     setObjectName(QStringLiteral("MyGongzuo"));
     setWindowTitle(platform::ApplicationTitle);
-    setWindowIcon(artwork::programIcon());
+    setWindowIcon(artwork::windowIcon());
     setFont(platform::layout::simSun(9));
 
     createControls();

@@ -1,0 +1,118 @@
+// Starts a program and prints, once its first top-level window with the given
+// title is mapped, the milliseconds from the start, the program's process id
+// and the CPU time its threads had used by then ("<ms> <pid> <cpu ms>"); the
+// program goes on running. The map is seen as the X server reports it (no
+// window manager: top-level windows are the root's children), so the figure
+// holds no polling delay of its own. The CPU time is what a busy machine
+// changes least.
+//   torvane_bench_start_to_mapped <title> <program> [arguments...]
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <unistd.h>
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// The window's _NET_WM_NAME (UTF-8), or else its WM_NAME.
+std::string title(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t netName, xcb_atom_t utf8)
+{
+    using Property = std::pair<xcb_atom_t, xcb_atom_t>; // the property and its type
+    for (const auto& [property, type] : {Property{netName, utf8}, Property{XCB_ATOM_WM_NAME, XCB_ATOM_STRING}}) {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024),
+                                   nullptr),
+            &std::free);
+        if (reply && xcb_get_property_value_length(reply.get()) > 0)
+            return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()));
+    }
+    return {};
+}
+
+// CPU time (ms) used so far by all the threads of a process.
+double cpuMs(pid_t pid)
+{
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpu = 0;
+        if (schedstat >> onCpu)
+            ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <title> <program> [arguments...]\n", argv[0]);
+        return 2;
+    }
+    const std::string wanted = argv[1];
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask));
+    const xcb_atom_t netName = atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+
+    // A program that never shows the window (it ended, or showed another one)
+    // ends the wait after a minute, with an error.
+    alarm(60);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(xcb_get_file_descriptor(connection));
+        alarm(0);
+        execvp(argv[2], argv + 2);
+        std::perror(argv[2]);
+        _exit(127);
+    }
+    if (pid < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+        std::free(event);
+        if (mapped && title(connection, window, netName, utf8) == wanted) {
+            const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(now - start).count() / 1000.0;
+            std::printf("%.1f %d %.1f\n", ms, static_cast<int>(pid), cpuMs(pid));
+            xcb_disconnect(connection);
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "the X connection closed before a window titled %s was mapped\n", wanted.c_str());
+    return 1;
+}
