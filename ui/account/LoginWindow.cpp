@@ -63,6 +63,9 @@ QPixmap BannerPicture(qreal devicePixelRatio)
     QFont name(QStringLiteral("DejaVu Sans"));
     name.setPixelSize(26);
     name.setBold(true);
+    // At this size the outlines need no hinting; unhinted, the face is read
+    // without its hinting tables and instructions.
+    name.setHintingPreference(QFont::PreferNoHinting);
     p.setFont(name);
     p.setPen(Qt::white);
     p.drawText(QRect(60, 0, 240, BannerHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Torvane"));
