@@ -68,7 +68,7 @@ TEST(IconFiles, TheWindowIconIsTheSameIconNamingTheWindowListsSizes)
     // window first shows, so it names no size that window lists never draw.
     const QIcon icon = torvane::ui::work::artwork::windowIcon();
     QList<QSize> sizes;
-    for (const int side : {16, 24, 32, 48, 64, 128})
+    for (const int side : {16, 24, 32, 48, 64})
         sizes.append(QSize(side, side));
     EXPECT_EQ(icon.availableSizes(), sizes);
     for (const int side : {16, 48, 256}) {

@@ -14,10 +14,11 @@ namespace torvane::ui::work::artwork {
 inline constexpr int ProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // The sizes a window's icon names: what title bars, task lists and switchers
-// draw. Each is drawn as the window first shows (the X server is handed them
-// all), so the 256 pixels no window list draws are left out; a desktop that
-// wants the icon larger takes the installed icon files.
-inline constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64, 128};
+// draw (a switcher's 48 or 64 pixels at most). Each is drawn as the window
+// first shows, and the X server is handed them all, so larger ones, which
+// cost most, are left out; a desktop that shows the icon larger takes the
+// installed icon files, found through the desktop entry.
+inline constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64};
 
 // The program's icon, also shown in the notification area: three rising bars
 // on a blue tile, drawn at the size it is shown in.
