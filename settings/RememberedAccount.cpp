@@ -13,19 +13,23 @@ const QString AccountKey = QStringLiteral("Uname");
 const QString PasswordKey = QStringLiteral("Upass");
 const QString RememberKey = QStringLiteral("RemUser");
 
-// Each operation finds the settings file once (the rule that picks its place
-// probes the program's folder) and reads and writes it at that path.
-QString read(const SettingsAccess& access, const QString& path, const QString& key, const QString& defaultValue)
+QString read(const SettingsAccess& access, const QString& key, const QString& defaultValue)
 {
-    return access.ini.readString(Section, key, defaultValue, path);
+    return access.ini.readString(Section, key, defaultValue, access.settingsPath());
 }
 
-bool write(const SettingsAccess& access, const QString& path, const QString& key, const QString& value)
+bool write(const SettingsAccess& access, const QString& key, const QString& value)
 {
+    const QString path = access.settingsPath();
     const bool written = access.ini.writeString(Section, key, value, path);
     if (!written)
         qCWarning(platform::log::settings) << "could not write" << key << "to" << path;
     return written;
+}
+
+QString passwordEntry(const SettingsAccess& access)
+{
+    return RememberedPasswordEntry(access.settingsPath());
 }
 
 } // namespace
@@ -47,10 +51,9 @@ bool RemembersAccount(platform::ProfileFile& ini, const QString& settingsPath)
 
 RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
 {
-    const QString path = access.settingsPath();
-    const QString account = read(access, path, AccountKey, QString());
-    const QString legacyPassword = read(access, path, PasswordKey, QString());
-    const QString remember = read(access, path, RememberKey, QStringLiteral("0"));
+    const QString account = read(access, AccountKey, QString());
+    const QString legacyPassword = read(access, PasswordKey, QString());
+    const QString remember = read(access, RememberKey, QStringLiteral("0"));
 
     RememberedAccount loaded;
     loaded.account = UnscrambleText(account);
@@ -65,7 +68,7 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
     // what an earlier copy scrambled into it. Only then the one kept for the
     // account, which is how a copy whose folder was moved finds its password.
     const char* source = "none";
-    if (const std::optional<QString> stored = access.credentials.read(RememberedPasswordEntry(path))) {
+    if (const std::optional<QString> stored = access.credentials.read(passwordEntry(access))) {
         loaded.password = *stored;
         source = "from the credential store";
     } else if (!legacyPassword.isEmpty()) {
@@ -84,24 +87,23 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
 
 bool SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password)
 {
-    const QString path = access.settingsPath();
-    const QString former = UnscrambleText(read(access, path, AccountKey, QString()));
-    if (!write(access, path, AccountKey, ScrambleText(account)))
+    const QString former = UnscrambleText(read(access, AccountKey, QString()));
+    if (!write(access, AccountKey, ScrambleText(account)))
         return false; // the file is as it was, and so is the store
-    if (!write(access, path, PasswordKey, QString()) || !write(access, path, RememberKey, QStringLiteral("1"))) {
+    if (!write(access, PasswordKey, QString()) || !write(access, RememberKey, QStringLiteral("1"))) {
         // The file now names the new account, perhaps still flagged as
         // remembered from before: the old password must not come back beside it.
-        access.credentials.remove(RememberedPasswordEntry(path));
+        access.credentials.remove(passwordEntry(access));
         return false;
     }
-    if (access.credentials.write(RememberedPasswordEntry(path), password)) {
+    if (access.credentials.write(passwordEntry(access), password)) {
         if (!access.credentials.write(RememberedPasswordEntryOfAccount(account), password))
             qCWarning(platform::log::settings)
                 << "the password was kept for this settings file only: moving its folder will lose it";
     } else {
         // An earlier password must not stay beside the new account either.
         qCWarning(platform::log::settings) << "the password could not be kept in the credential store";
-        access.credentials.remove(RememberedPasswordEntry(path));
+        access.credentials.remove(passwordEntry(access));
         access.credentials.remove(RememberedPasswordEntryOfAccount(account));
     }
     // The account this file remembered before is no longer remembered here.
@@ -113,14 +115,13 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
 
 bool ForgetRememberedAccount(const SettingsAccess& access)
 {
-    const QString path = access.settingsPath();
-    const QString former = UnscrambleText(read(access, path, AccountKey, QString()));
-    bool written = write(access, path, AccountKey, QString());
-    written = write(access, path, PasswordKey, QString()) && written;
-    access.credentials.remove(RememberedPasswordEntry(path));
+    const QString former = UnscrambleText(read(access, AccountKey, QString()));
+    bool written = write(access, AccountKey, QString());
+    written = write(access, PasswordKey, QString()) && written;
+    access.credentials.remove(passwordEntry(access));
     if (!former.isEmpty())
         access.credentials.remove(RememberedPasswordEntryOfAccount(former));
-    written = write(access, path, RememberKey, QStringLiteral("0")) && written;
+    written = write(access, RememberKey, QStringLiteral("0")) && written;
     qCDebug(platform::log::settings) << "remembered account cleared";
     return written;
 }
