@@ -1,7 +1,7 @@
 #include "app/BrowserLoader.h"
 
 #include "platform/Log.h"
-#include "platform/qt/FetchWait.h"
+#include "platform/qtcore/FetchWait.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/System.h"
-#include "platform/qt/SystemClock.h"
+#include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
 #include "service/Session.h"

@@ -3,8 +3,8 @@
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
-#include "platform/qt/LogSink.h"
-#include "platform/qt/QtDialogs.h"
+#include "platform/qtcore/LogSink.h"
+#include "platform/widgets/QtDialogs.h"
 #include "service/Endpoints.h"
 #include "ui/work/Artwork.h"
 

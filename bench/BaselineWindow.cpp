@@ -8,7 +8,7 @@
 //                      any program showing that window costs;
 //   --ticker           a plain window with a 10 Hz progress bar (stepped) and
 //                      status label (set) on each tick, as during a work run.
-#include "platform/qt/Layout.h"
+#include "platform/widgets/Layout.h"
 
 #include <QApplication>
 #include <QCheckBox>

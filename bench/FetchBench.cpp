@@ -3,7 +3,7 @@
 // baseline (the ratio between the two is the fetch's own overhead), and the
 // pure request and reply code that runs around every fetch.
 #include "bench/BenchServer.h"
-#include "platform/curl/CurlFetch.h"
+#include "platform/fetch/CurlFetch.h"
 #include "service/Catalogue.h"
 #include "service/Replies.h"
 

@@ -3,8 +3,8 @@
 // baseline) and through WaitingFetch (worker thread plus the window thread's
 // own event loop), side by side in one run. Compare the medians.
 #include "bench/BenchServer.h"
-#include "platform/curl/CurlFetch.h"
-#include "platform/qt/WaitingFetch.h"
+#include "platform/fetch/CurlFetch.h"
+#include "platform/qtcore/WaitingFetch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,13 +9,13 @@
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #ifndef _WIN32
-#include "platform/dbus/DBusNotifier.h"
+#include "platform/desktop/DBusNotifier.h"
 #endif
 #include "platform/ini/IniProfileFile.h"
-#include "platform/qt/LogSink.h"
-#include "platform/qt/QtEventPump.h"
-#include "platform/qt/QtTimer.h"
-#include "platform/qt/SystemClock.h"
+#include "platform/qtcore/LogSink.h"
+#include "platform/qtcore/QtEventPump.h"
+#include "platform/qtcore/QtTimer.h"
+#include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
 #include "service/FetchTimeouts.h"

@@ -8,7 +8,7 @@
 //   QT_LOGGING_RULES="torvane.*.debug=true"          everything
 //   QT_LOGGING_RULES="torvane.fetch.debug=true"      the requests only
 // Never log a password: every line goes through MaskCredentials on its way
-// out (platform/qt/LogSink), and what is logged should not need it.
+// out (platform/qtcore/LogSink), and what is logged should not need it.
 namespace torvane::platform::log {
 
 Q_DECLARE_LOGGING_CATEGORY(fetch)    // torvane.fetch: requests, their replies and failures

@@ -2,11 +2,11 @@
 
 // The implementations of the seams that this system's build links (the
 // targets torvane_platform_fetch and torvane_platform_credentials).
-#include "platform/curl/CurlFetch.h"
+#include "platform/fetch/CurlFetch.h"
 #ifdef _WIN32
-#include "platform/wincred/WinCredentialStore.h"
+#include "platform/credentials/WinCredentialStore.h"
 #else
-#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/credentials/KeychainCredentialStore.h"
 #endif
 
 namespace torvane::platform {

@@ -1,5 +1,5 @@
 // The browser library's entry point (see EmbeddedBrowser.h).
-#include "platform/webengine/EmbeddedBrowser.h"
+#include "platform/EmbeddedBrowser.h"
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include <memory>

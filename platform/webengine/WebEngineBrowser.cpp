@@ -1,7 +1,7 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include "platform/Log.h"
-#include "platform/qt/Layout.h"
+#include "platform/widgets/Layout.h"
 
 #include <QEvent>
 #include <QFocusEvent>

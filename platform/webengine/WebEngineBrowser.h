@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/webengine/EmbeddedBrowser.h"
+#include "platform/EmbeddedBrowser.h"
 
 #include <QPoint>
 #include <QPointer>

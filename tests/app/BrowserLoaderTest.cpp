@@ -3,7 +3,7 @@
 // reports must follow this process's one fetch wait.
 #include "app/BrowserLoader.h"
 
-#include "platform/qt/FetchWait.h"
+#include "platform/qtcore/FetchWait.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "app/StartupGuard.h"
 #include "devserver/DevServer.h"
 #include "platform/ini/IniProfileFile.h"
-#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/credentials/KeychainCredentialStore.h"
 #include "settings/RememberedAccount.h"
 
 #include "tests/support/QStringPrinter.h"

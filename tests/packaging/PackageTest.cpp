@@ -3,7 +3,7 @@
 // the test display, remembering an account where an installed copy keeps it.
 #include "devserver/DevServer.h"
 #include "platform/ini/IniProfileFile.h"
-#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/credentials/KeychainCredentialStore.h"
 #include "settings/RememberedAccount.h"
 #include "settings/Scramble.h"
 #include "tests/support/ProgramWindows.h"

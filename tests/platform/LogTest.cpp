@@ -1,7 +1,7 @@
 // The log: its categories, where it is written, how it is kept small, and
 // that no password ever reaches it.
 #include "platform/Log.h"
-#include "platform/qt/LogSink.h"
+#include "platform/qtcore/LogSink.h"
 
 #include "tests/support/QStringPrinter.h"
 

@@ -3,7 +3,7 @@
 // test keeps its entries under a service name of its own: the tests run side
 // by side in one keyring, and the entries named after an account ("abc")
 // would otherwise be shared between them.
-#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/credentials/KeychainCredentialStore.h"
 #include "tests/settings/RememberedAccountCases.h"
 
 #include <QUuid>

@@ -1,6 +1,6 @@
 // The real keyring store with the session bus address pointing at nothing: the
 // account is still remembered, the password is not, and nothing waits.
-#include "platform/keychain/KeychainCredentialStore.h"
+#include "platform/credentials/KeychainCredentialStore.h"
 #include "tests/settings/RememberedAccountCases.h"
 
 #include <QtGlobal>

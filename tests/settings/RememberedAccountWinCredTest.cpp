@@ -3,7 +3,7 @@
 // test keeps its entries under a service name of its own: the tests run side
 // by side in one store, and the entries named after an account ("abc") would
 // otherwise be shared between them.
-#include "platform/wincred/WinCredentialStore.h"
+#include "platform/credentials/WinCredentialStore.h"
 #include "tests/settings/RememberedAccountCases.h"
 
 #include <QUuid>

@@ -6,7 +6,7 @@
 // QtTimer runs in real time here; every case leaves hundreds of ms between
 // what must and what must not have happened, so a loaded machine cannot
 // make it fail.
-#include "platform/qt/QtTimer.h"
+#include "platform/qtcore/QtTimer.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "ui/account/LoginWindow.h"
 
 #include "platform/System.h"
-#include "platform/qt/Accessibility.h"
-#include "platform/qt/HyperLinkLabel.h"
-#include "platform/qt/Layout.h"
+#include "platform/widgets/Accessibility.h"
+#include "platform/widgets/HyperLinkLabel.h"
+#include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/account/RegistrationWindow.h"
 #include "ui/account/TextBoxes.h"

@@ -2,9 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/qt/QtEventPump.h"
-#include "platform/qt/QtTimer.h"
-#include "platform/qt/WaitingFetch.h"
+#include "platform/qtcore/QtEventPump.h"
+#include "platform/qtcore/QtTimer.h"
+#include "platform/qtcore/WaitingFetch.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "ui/account/LoginAttempt.h"

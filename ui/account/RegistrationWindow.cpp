@@ -1,8 +1,8 @@
 #include "ui/account/RegistrationWindow.h"
 
 #include "platform/System.h"
-#include "platform/qt/Accessibility.h"
-#include "platform/qt/Layout.h"
+#include "platform/widgets/Accessibility.h"
+#include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/account/TextBoxes.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/qt/WaitingFetch.h"
+#include "platform/qtcore/WaitingFetch.h"
 #include "service/Catalogue.h"
 #include "ui/account/RegistrationForm.h"
 #include "ui/account/RegistrationView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/Layout.h"
+#include "platform/widgets/Layout.h"
 
 #include <QLineEdit>
 

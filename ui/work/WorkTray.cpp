@@ -3,11 +3,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #ifndef _WIN32
-#include "platform/dbus/DBusNotifier.h"
-#include "platform/dbus/TrayHost.h"
+#include "platform/desktop/DBusNotifier.h"
+#include "platform/desktop/TrayHost.h"
 #endif
-#include "platform/qt/FetchWait.h"
-#include "platform/qt/WindowRestore.h"
+#include "platform/qtcore/FetchWait.h"
+#include "platform/widgets/WindowRestore.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/TrayEvent.h"
 

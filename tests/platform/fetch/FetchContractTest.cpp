@@ -1,6 +1,6 @@
 // What the program's HttpFetch does, against small HTTP servers on
 // 127.0.0.1, on every system the program is built for.
-#include "platform/curl/CurlFetch.h"
+#include "platform/fetch/CurlFetch.h"
 
 #include "tests/platform/fetch/LoopbackServer.h"
 #include "service/Catalogue.h"

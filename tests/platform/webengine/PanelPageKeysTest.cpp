@@ -5,8 +5,8 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include "devserver/DevServer.h"
-#include "platform/qt/FetchWait.h"
-#include "platform/qt/SystemClock.h"
+#include "platform/qtcore/FetchWait.h"
+#include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"

@@ -3,8 +3,8 @@
 
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
-#include "platform/qt/HyperLinkLabel.h"
-#include "platform/qt/Layout.h"
+#include "platform/widgets/HyperLinkLabel.h"
+#include "platform/widgets/Layout.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/VirtualClock.h"

@@ -3,8 +3,8 @@
 #include "ui/account/LoginWindow.h"
 
 #include "devserver/DevServer.h"
-#include "platform/qt/FetchWait.h"
-#include "platform/qt/SystemClock.h"
+#include "platform/qtcore/FetchWait.h"
+#include "platform/qtcore/SystemClock.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/OnScreen.h"
 

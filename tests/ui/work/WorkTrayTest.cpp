@@ -4,7 +4,7 @@
 // made, since Qt decides once per process whether a notification area exists.
 #include "ui/work/WorkWindow.h"
 
-#include "platform/qt/SystemClock.h"
+#include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"

@@ -1,0 +1,139 @@
+#include "platform/qtcore/LogSink.h"
+
+#include "platform/Console.h"
+#include "platform/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QFile>
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace torvane::platform::log {
+
+namespace {
+
+struct Sink {
+    std::mutex mutex; // messages come from the fetches' worker threads too
+    QString path;
+    qint64 maxBytes = MaxLogFileBytes;
+};
+
+// Never destroyed: a message may still come from another thread while the
+// process ends.
+Sink& sink()
+{
+    static Sink* s = new Sink;
+    return *s;
+}
+
+const char* levelName(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return "debug";
+    case QtInfoMsg: return "info";
+    case QtWarningMsg: return "warning";
+    case QtCriticalMsg: return "critical";
+    case QtFatalMsg: return "fatal";
+    }
+    return "?";
+}
+
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                    | QFile::WriteOther | QFile::ExeOther;
+
+// Appends line to the file. The file is opened for each line and closed
+// again: another copy of the program (the daily run beside the windows) may
+// write to it and move it aside too, and on Windows a file held open cannot
+// be renamed. When the line would take the file past the limit, the file
+// becomes the older one first; if it cannot be moved (another copy holds it
+// on Windows), the line goes to standard error only, so the file never grows
+// past its limit. The file is the user's alone (0600), however it was found.
+void appendToFile(const Sink& s, const QByteArray& line)
+{
+    const qint64 size = QFileInfo(s.path).size();
+    if (size > 0 && size + line.size() > s.maxBytes) {
+        const QString older = s.path + QStringLiteral(".1");
+        QFile::remove(older);
+        // Not QFile::rename, which copies a file it cannot move: a copy of a
+        // held file each line would fill the disk.
+        if (!QDir().rename(s.path, older))
+            return;
+    }
+    QFile file(s.path);
+    constexpr QIODevice::OpenMode Mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
+#ifdef Q_OS_WIN // the folder is in the user's profile, which its access rules keep the user's
+    if (!file.open(Mode))
+        return;
+#else
+    if (!file.open(Mode, OwnerOnly))
+        return;
+    if (file.permissions() & Others)
+        file.setPermissions(OwnerOnly);
+#endif
+    file.write(line);
+}
+
+// Toolkit warnings a user would take for an error but that say nothing
+// anyone can act on. Qt WebEngine 6.4 registers value types for QML that QML
+// cannot hold ("QWebEngineCertificateError is neither a QObject, nor default-
+// and copy-constructible. ..."), three lines at every sign-in.
+bool isToolkitNoise(const QMessageLogContext& context, const QString& message)
+{
+    const bool fromQt = !context.category || qstrcmp(context.category, "default") == 0;
+    return fromQt && message.startsWith(QLatin1String("QWebEngine"))
+        && message.contains(QLatin1String(" is neither a QObject, nor default- and copy-constructible."));
+}
+
+void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (isToolkitNoise(context, message))
+        return;
+    const QString line =
+        QStringLiteral("%1 %2 %3: %4\n")
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QLatin1String(levelName(type)),
+                 LogLineText(QLatin1String(context.category ? context.category : "default")), LogLineText(message));
+    Sink& s = sink();
+    const std::lock_guard lock(s.mutex);
+    WriteStandardError(line);
+    if (!s.path.isEmpty())
+        appendToFile(s, line.toUtf8());
+}
+
+} // namespace
+
+QString LogFilePath()
+{
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%\Torvane, beside the instance lock: the user's own.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Torvane/torvane.log"));
+#else
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // Only an absolute path counts, as the base directory rules say.
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir(state).filePath(QStringLiteral("Torvane/torvane.log"));
+#endif
+}
+
+void InstallLogSink(const QString& filePath, qint64 maxBytes)
+{
+    Sink& s = sink();
+    {
+        const std::lock_guard lock(s.mutex);
+        s.path = filePath;
+        s.maxBytes = maxBytes;
+        if (!filePath.isEmpty()) {
+            const QString folder = QFileInfo(filePath).absolutePath();
+            if (!QDir(folder).exists() && QDir().mkpath(folder))
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    qInstallMessageHandler(&handle);
+}
+
+} // namespace torvane::platform::log
