@@ -3,7 +3,9 @@
 #include "app/BrowserLoader.h"
 #include "app/ToolkitTranslations.h"
 #include "platform/Log.h"
+#include "platform/SystemServices.h"
 #include "platform/qtcore/FetchWait.h"
+#include "platform/qtcore/WaitingFetch.h"
 #include "platform/widgets/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
@@ -24,9 +26,18 @@ const QString BrowserMissingText =
 
 } // namespace
 
+WindowServices SystemWindowServices()
+{
+    return {[](std::chrono::milliseconds timeout) -> std::unique_ptr<platform::HttpFetch> {
+                return std::make_unique<platform::WaitingFetch>(platform::MakeSystemFetch(timeout));
+            },
+            platform::MakeSystemCredentialStore(),
+            {&platform::MakeSystemTrayArea, &platform::MakeIconNotifier}};
+}
+
 WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs,
                        std::function<void()> endProgram, std::function<QString()> settingsPath,
-                       BrowserMaker makeBrowser)
+                       BrowserMaker makeBrowser, WindowServices services)
     : m_endpoints(endpoints),
       m_dialogs(dialogs),
       m_endProgram(std::move(endProgram)),
@@ -35,8 +46,9 @@ WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& d
           LoadToolkitTranslations(ToolkitTranslationsFolder(), BrowserCatalogues);
           return LoadBrowser(BrowserLibraryFolders(), siteUrl, error);
       }),
+      m_services(std::move(services)),
       m_catalogue(endpoints.serviceRoot, endpoints.searchRoot, m_clock),
-      m_settings{m_ini, m_credentials,
+      m_settings{m_ini, *m_services.credentials,
                  settingsPath ? std::move(settingsPath) : std::function<QString()>(&settings::SettingsFilePath)}
 {
 }
@@ -68,7 +80,8 @@ void WindowFlow::start()
     hooks.forgetRememberedAccount = [this] { return settings::ForgetRememberedAccount(m_settings); };
     hooks.onSignedIn = [this] { signedIn(); };
 
-    m_login = new ui::account::LoginWindow(m_catalogue, m_session, m_dialogs, m_clock, std::move(hooks));
+    m_login = new ui::account::LoginWindow(m_catalogue, m_session, m_dialogs, m_clock, m_services.makeFetch,
+                                           std::move(hooks));
     m_login->installEventFilter(this);
     m_login->show();
 }
@@ -98,6 +111,8 @@ void WindowFlow::signedIn()
     m_login->hide();
 
     m_work = std::make_unique<ui::work::WorkWindow>(m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
+                                                    ui::work::WorkWindowServices{m_services.makeFetch,
+                                                                                 m_services.desktop},
                                                     m_endProgram);
     // The browser engine is loaded only now, with the first window that shows it.
     QString browserError;

@@ -3,7 +3,8 @@
 #include "platform/Browser.h"
 #include "platform/Dialogs.h"
 #include "platform/ini/IniProfileFile.h"
-#include "platform/System.h"
+#include "platform/CredentialStore.h"
+#include "platform/HttpFetch.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
@@ -11,6 +12,7 @@
 #include "settings/RememberedAccount.h"
 
 #include "ui/account/LoginWindow.h"
+#include "ui/work/WorkTray.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,6 +33,19 @@ class WorkWindow;
 
 namespace torvane::app {
 
+// What the windows are given: the maker of their fetches, the credential
+// store of the remembered password, and the desktop the work window's icon
+// finds.
+struct WindowServices {
+    platform::FetchFactory makeFetch;
+    std::unique_ptr<platform::CredentialStore> credentials;
+    ui::work::WorkTray::Desktop desktop;
+};
+
+// The program's: the system's (SystemServices.h), its fetches made so that
+// the windows stay painted while one waits.
+WindowServices SystemWindowServices();
+
 // Which window is shown when: the login window first (the registration
 // window opens modally over it); after a successful login the login window
 // hides, the work window loads and shows, its browser goes to the panel login
@@ -48,9 +63,11 @@ public:
 
     // endProgram ends the program at once; settingsPath gives the path of
     // Dud.ini (by default settings::SettingsFilePath), asked afresh for every use;
-    // makeBrowser by default loads the browser library (see BrowserLoader.h).
+    // makeBrowser by default loads the browser library (see BrowserLoader.h);
+    // services are the system's by default.
     WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs, std::function<void()> endProgram,
-               std::function<QString()> settingsPath = {}, BrowserMaker makeBrowser = {});
+               std::function<QString()> settingsPath = {}, BrowserMaker makeBrowser = {},
+               WindowServices services = SystemWindowServices());
     ~WindowFlow() override;
 
     // Loads and shows the login window.
@@ -76,13 +93,13 @@ private:
     platform::Dialogs& m_dialogs;
     std::function<void()> m_endProgram;
     BrowserMaker m_makeBrowser;
+    WindowServices m_services;
 
     platform::SystemClock m_clock;
     service::Catalogue m_catalogue;
     service::Session m_session;
 
     platform::IniProfileFile m_ini;
-    platform::SystemCredentialStore m_credentials;
     settings::SettingsAccess m_settings;
 
     QPointer<ui::account::LoginWindow> m_login;

@@ -7,10 +7,7 @@
 #include "cli/WorkOnceOptions.h"
 #include "platform/Console.h"
 #include "platform/Dialogs.h"
-#include "platform/System.h"
-#ifndef _WIN32
-#include "platform/desktop/DBusNotifier.h"
-#endif
+#include "platform/SystemServices.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/qtcore/LogSink.h"
 #include "platform/qtcore/QtEventPump.h"
@@ -30,16 +27,15 @@ namespace torvane::cli {
 namespace {
 
 // Says why the run failed on standard error, and, when nobody reads that at
-// a terminal (the daily timer's run), on the desktop too. Windows' Task
-// Scheduler keeps the exit code of its runs instead.
+// a terminal (the daily timer's run), on the desktop too where the system
+// has a way (Windows' Task Scheduler keeps the exit code of its runs instead).
 // The message may carry the service's words (the last status).
 int fault(ExitCode code, const QString& message)
 {
     platform::WriteStandardError(QStringLiteral("torvane: ") + TerminalText(message) + u'\n');
-#ifndef _WIN32
     if (const auto notice = FailureNoticeFor(static_cast<int>(code), message, platform::StandardErrorIsTerminal()))
-        platform::DBusNotifier().notify(notice->summary, notice->body);
-#endif
+        if (const auto notifier = platform::MakeRunNotifier())
+            notifier->notify(notice->summary, notice->body);
     return static_cast<int>(code);
 }
 
@@ -99,8 +95,8 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
 
     std::function<settings::RememberedAccount()> account;
     platform::IniProfileFile ini;
-    platform::SystemCredentialStore credentials;
-    const settings::SettingsAccess access{ini, credentials, &settings::SettingsFilePath};
+    const auto credentials = platform::MakeSystemCredentialStore();
+    const settings::SettingsAccess access{ini, *credentials, &settings::SettingsFilePath};
     if (options->passwordFromStdin) {
         const auto password = platform::ReadPasswordLine(options->timeLimit);
         if (!password)
@@ -117,11 +113,12 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     platform::SystemClock clock;
     const service::Catalogue catalogue(endpoints->serviceRoot, endpoints->searchRoot, clock);
     platform::QtTimer timer1, workTimer, proTimer, tijiaoTimer, timeLimit;
-    platform::SystemFetch userInet(service::UserInetTimeout), workInets(service::WorkInetsTimeout),
-        workInet(service::WorkInetTimeout);
+    const auto userInet = platform::MakeSystemFetch(service::UserInetTimeout);
+    const auto workInets = platform::MakeSystemFetch(service::WorkInetsTimeout);
+    const auto workInet = platform::MakeSystemFetch(service::WorkInetTimeout);
     platform::QtEventPump events;
-    const WorkOnceSeams seams{timer1, userInet, workTimer, proTimer, tijiaoTimer,
-                              workInets, workInet, timeLimit, events};
+    const WorkOnceSeams seams{timer1, *userInet, workTimer, proTimer, tijiaoTimer,
+                              *workInets, *workInet, timeLimit, events};
 
     ConsoleStatus status(&writeOut, clock, platform::StandardOutputIsTerminal());
     WorkOnce run(seams, catalogue, status, std::move(account), options->timeLimit,

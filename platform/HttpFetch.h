@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+
 namespace torvane::platform {
 
 // A blocking HTTP GET, one object per purpose, each with its own time-out.
@@ -18,5 +22,9 @@ public:
     // Closes whatever the object still holds open. Never throws.
     virtual void cancel() = 0;
 };
+
+// Makes a fetch with this time-out. The windows are given one that keeps
+// them painted while it waits; tests give theirs.
+using FetchFactory = std::function<std::unique_ptr<HttpFetch>(std::chrono::milliseconds timeout)>;
 
 } // namespace torvane::platform

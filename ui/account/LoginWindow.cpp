@@ -1,6 +1,5 @@
 #include "ui/account/LoginWindow.h"
 
-#include "platform/System.h"
 #include "platform/widgets/Accessibility.h"
 #include "platform/widgets/HyperLinkLabel.h"
 #include "platform/widgets/Layout.h"
@@ -116,10 +115,11 @@ private:
 } // namespace
 
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
-                         const platform::Clock& clock, LoginHooks hooks, QWidget* parent)
-    : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock),
-      m_UserInet(std::make_unique<platform::SystemFetch>(service::UserInetTimeout)),
-      m_attempt(*this, m_Timer1, m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
+                         const platform::Clock& clock, platform::FetchFactory makeFetch, LoginHooks hooks,
+                         QWidget* parent)
+    : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock), m_makeFetch(std::move(makeFetch)),
+      m_UserInet(m_makeFetch(service::UserInetTimeout)),
+      m_attempt(*this, m_Timer1, *m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
     platform::accessibility::installInterfaces();
     setObjectName(QStringLiteral("login"));
@@ -223,7 +223,7 @@ void LoginWindow::keyPressEvent(QKeyEvent* event)
 void LoginWindow::openRegistration()
 {
     bool registered = false;
-    RegistrationWindow registration(m_catalogue, m_dialogs, m_clock, this);
+    RegistrationWindow registration(m_catalogue, m_dialogs, m_clock, m_makeFetch, this);
     connect(&registration, &RegistrationWindow::registered, this,
             [this, &registered](const QString& account, const QString& password) {
                 registered = true;

@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/qtcore/QtEventPump.h"
 #include "platform/qtcore/QtTimer.h"
-#include "platform/qtcore/WaitingFetch.h"
+#include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "ui/account/LoginAttempt.h"
@@ -26,15 +26,18 @@ namespace torvane::ui::account {
 // The login window `login`, the program's first window. It loads as it is
 // constructed (size and centre, the design text's timer, the remembered
 // account); the caller shows it. hooks.onSignedIn runs after a successful
-// login. `Zhuce` opens the registration window modally over it, with dialogs
-// for its messages and clock to seed its confirmation code. `Denglu` is the
+// login. Its fetches are made by makeFetch (which the program makes so that
+// the windows stay painted while a fetch waits). `Zhuce` opens the
+// registration window modally over it, with dialogs for its messages, clock
+// to seed its confirmation code and makeFetch for its fetch. `Denglu` is the
 // window's default button: Enter anywhere in the window presses it. The two
 // links take the focus by Tab and open by Enter or Space.
 class LoginWindow final : public QWidget, private LoginView {
     Q_OBJECT
 public:
     LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
-                const platform::Clock& clock, LoginHooks hooks, QWidget* parent = nullptr);
+                const platform::Clock& clock, platform::FetchFactory makeFetch, LoginHooks hooks,
+                QWidget* parent = nullptr);
     ~LoginWindow() override;
 
     // Puts a newly registered account and password into the two boxes.
@@ -62,6 +65,7 @@ private:
     const service::Catalogue& m_catalogue;
     platform::Dialogs& m_dialogs;
     const platform::Clock& m_clock;
+    platform::FetchFactory m_makeFetch;
 
     QLineEdit* m_UnameInput;
     QLineEdit* m_UpassInput;
@@ -72,7 +76,7 @@ private:
     QLabel* m_StateLab;
 
     platform::QtTimer m_Timer1;
-    platform::WaitingFetch m_UserInet; // the window stays painted while it waits
+    std::unique_ptr<platform::HttpFetch> m_UserInet;
     platform::QtEventPump m_eventPump;
     LoginAttempt m_attempt;
 };

@@ -1,6 +1,5 @@
 #include "ui/account/RegistrationWindow.h"
 
-#include "platform/System.h"
 #include "platform/widgets/Accessibility.h"
 #include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
@@ -72,10 +71,11 @@ private:
 };
 
 RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs,
-                                       const platform::Clock& clock, QWidget* parent)
+                                       const platform::Clock& clock, const platform::FetchFactory& makeFetch,
+                                       QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_RegInet(std::make_unique<platform::SystemFetch>(service::RegInetTimeout)),
-      m_form(*this, m_RegInet, dialogs, clock, catalogue,
+      m_RegInet(makeFetch(service::RegInetTimeout)),
+      m_form(*this, *m_RegInet, dialogs, clock, catalogue,
              [this](const QString& account, const QString& password) { emit registered(account, password); })
 {
     setObjectName(QStringLiteral("UregFrm"));

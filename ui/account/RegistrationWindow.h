@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/qtcore/WaitingFetch.h"
+#include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
 #include "ui/account/RegistrationForm.h"
 #include "ui/account/RegistrationView.h"
@@ -19,12 +19,13 @@ class CodeLabel;
 
 // The registration window `UregFrm`, shown modally with exec(). It loads as
 // it is constructed: size, the hidden registration domain and a new
-// confirmation code. Messages go through dialogs; clock seeds the code.
+// confirmation code. Messages go through dialogs; clock seeds the code; its
+// fetch is made by makeFetch.
 class RegistrationWindow final : public QDialog, private RegistrationView {
     Q_OBJECT
 public:
     RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs, const platform::Clock& clock,
-                       QWidget* parent = nullptr);
+                       const platform::FetchFactory& makeFetch, QWidget* parent = nullptr);
     ~RegistrationWindow() override;
 
 signals:
@@ -53,7 +54,7 @@ private:
     CodeLabel* m_CfgCodeLab;
     QPushButton* m_BtnReg;
 
-    platform::WaitingFetch m_RegInet; // the window stays painted while it waits
+    std::unique_ptr<platform::HttpFetch> m_RegInet;
     RegistrationForm m_form;
 };
 

@@ -2,19 +2,12 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
-#ifndef _WIN32
-#include "platform/desktop/DBusNotifier.h"
-#include "platform/desktop/TrayHost.h"
-#endif
+#include "platform/TrayArea.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/widgets/WindowRestore.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/TrayEvent.h"
 
-#ifndef _WIN32
-#include <QDBusConnection>
-#include <QDBusServiceWatcher>
-#endif
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -28,7 +21,6 @@ namespace {
 
 const QString ShowWindowText = QStringLiteral("显示主窗口");
 const QString QuitText = QStringLiteral("退出");
-const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 
 // How often a notification area that tells no one when it goes (an X11
 // system tray) is looked for while the window hides in it.
@@ -38,63 +30,6 @@ bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
-
-#ifdef _WIN32
-// Windows' notification area, which the taskbar always has.
-bool statusNotifierHost()
-{
-    return false;
-}
-
-std::function<bool()> desktopTray(bool)
-{
-    return [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-}
-
-// Windows' own notifications: the icon's balloon, which the system shows as
-// a toast.
-class BalloonNotifier final : public platform::Notifier {
-public:
-    explicit BalloonNotifier(QSystemTrayIcon* icon) : m_icon(icon) {}
-    bool notify(const QString& summary, const QString& body) override
-    {
-        if (!m_icon->isVisible() || !QSystemTrayIcon::supportsMessages())
-            return false;
-        m_icon->showMessage(summary, body, QSystemTrayIcon::Information);
-        return true;
-    }
-
-private:
-    QSystemTrayIcon* m_icon;
-};
-
-std::shared_ptr<platform::Notifier> desktopNotifier(QSystemTrayIcon* icon)
-{
-    return std::make_shared<BalloonNotifier>(icon);
-}
-#else
-bool statusNotifierHost()
-{
-    return platform::StatusNotifierHostPresent();
-}
-
-// The notification area as the toolkit's icon uses it: a StatusNotifier host
-// on the session bus where there was one when the icon was made (asked afresh,
-// since the toolkit keeps its first answer), else the X11 system tray.
-std::function<bool()> desktopTray(bool statusNotifier)
-{
-    return [statusNotifier] {
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            return false;
-        return !statusNotifier || platform::StatusNotifierHostPresent();
-    };
-}
-
-std::shared_ptr<platform::Notifier> desktopNotifier(QSystemTrayIcon*)
-{
-    return std::make_shared<platform::DBusNotifier>(platform::DBusNotifier::Wait::No);
-}
-#endif
 
 } // namespace
 
@@ -109,19 +44,18 @@ static_assert(int(TrayActivation::Trigger) == QSystemTrayIcon::Trigger
               && int(TrayActivation::MiddleClick) == QSystemTrayIcon::MiddleClick
               && int(TrayActivation::Unknown) == QSystemTrayIcon::Unknown);
 
-WorkTray::WorkTray(QWidget* window, Hooks hooks)
+WorkTray::WorkTray(QWidget* window, std::function<void()> requestClose, const Desktop& desktop)
     : QObject(window),
       m_window(window),
-      m_hooks(std::move(hooks)),
+      m_requestClose(std::move(requestClose)),
       m_icon(new QSystemTrayIcon(this)),
       m_menu(std::make_unique<QMenu>()),
       m_presence(new QTimer(this))
 {
-    const bool statusNotifier = statusNotifierHost();
-    if (!m_hooks.trayAvailable)
-        m_hooks.trayAvailable = desktopTray(statusNotifier);
-    if (!m_hooks.notifier)
-        m_hooks.notifier = desktopNotifier(m_icon);
+    if (desktop.makeTrayArea)
+        m_trayArea = desktop.makeTrayArea();
+    if (desktop.makeNotifier)
+        m_notifier = desktop.makeNotifier(m_icon);
 
     m_icon->setObjectName(QStringLiteral("TrayIcon"));
     m_icon->setIcon(artwork::programIcon());
@@ -135,26 +69,17 @@ WorkTray::WorkTray(QWidget* window, Hooks hooks)
     m_menu->addAction(ShowWindowText, this, [this] { platform::FetchWait::runWhenFree(this, [this] { showWindow(); }); });
     m_menu->addAction(QuitText, this, [this] {
         platform::FetchWait::runWhenFree(this, [this] {
-            if (m_hooks.requestClose)
-                m_hooks.requestClose();
+            if (m_requestClose)
+                m_requestClose();
         });
     });
     m_icon->setContextMenu(m_menu.get());
 
-    // A StatusNotifier host says when it goes (a panel that restarts, an
-    // extension switched off); an X11 tray (or Windows' taskbar, which
-    // Explorer may restart) is looked for while it matters.
-#ifndef _WIN32
-    if (statusNotifier) {
-        auto* watcher = new QDBusServiceWatcher(WatcherService, QDBusConnection::sessionBus(),
-                                                QDBusServiceWatcher::WatchForUnregistration, this);
-        connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &WorkTray::checkTray);
-        QDBusConnection::sessionBus().connect(WatcherService, QStringLiteral("/StatusNotifierWatcher"), WatcherService,
-                                              QStringLiteral("StatusNotifierHostUnregistered"), this,
-                                              SLOT(checkTray()));
-    } else
-#endif
-    {
+    // A notification area that says when it goes (a StatusNotifier host: a
+    // panel that restarts, an extension switched off) is listened to; one
+    // that does not (an X11 tray, Windows' taskbar, which Explorer may
+    // restart) is looked for while it matters.
+    if (!m_trayArea || !m_trayArea->watchGone(this, [this] { checkTray(); })) {
         m_presence->setInterval(PresenceCheckMs);
         connect(m_presence, &QTimer::timeout, this, &WorkTray::checkTray);
     }
@@ -168,7 +93,7 @@ void WorkTray::show()
 {
     // Without a notification area the toolkit would look for an X11 one,
     // which on Wayland only complains.
-    if (onWayland() && !m_hooks.trayAvailable())
+    if (onWayland() && !trayAvailable())
         return;
     m_icon->show();
 }
@@ -185,8 +110,13 @@ void WorkTray::runStarted()
 
 void WorkTray::statusShown(const QString& text)
 {
-    if (const std::optional<QString> notice = m_notices.statusShown(text, windowInView()))
-        m_hooks.notifier->notify(platform::ApplicationTitle, *notice);
+    if (const std::optional<QString> notice = m_notices.statusShown(text, windowInView()); notice && m_notifier)
+        m_notifier->notify(platform::ApplicationTitle, *notice);
+}
+
+bool WorkTray::trayAvailable() const
+{
+    return m_trayArea && m_trayArea->available();
 }
 
 bool WorkTray::windowInView() const
@@ -212,7 +142,7 @@ bool WorkTray::eventFilter(QObject* watched, QEvent* event)
 
 void WorkTray::minimiseRequested()
 {
-    if (!HidesWhenMinimised(true, m_hooks.trayAvailable()))
+    if (!HidesWhenMinimised(true, trayAvailable()))
         return;
     // Hidden once the minimise has been handled through (and, like every
     // reaction to the user, only after a fetch's wait).
@@ -247,7 +177,7 @@ void WorkTray::showWindow()
 
 void WorkTray::checkTray()
 {
-    if (m_hidden && !m_window->isVisible() && !m_hooks.trayAvailable())
+    if (m_hidden && !m_window->isVisible() && !trayAvailable())
         showWindow();
 }
 

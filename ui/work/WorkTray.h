@@ -15,7 +15,8 @@ class QWidget;
 
 namespace torvane::platform {
 class Notifier;
-}
+class TrayArea;
+} // namespace torvane::platform
 
 namespace torvane::ui::work {
 
@@ -34,18 +35,17 @@ int TrayEventCode(QSystemTrayIcon::ActivationReason reason);
 class WorkTray final : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        // Whether the desktop has a notification area now; by default asked
-        // of the desktop afresh.
-        std::function<bool()> trayAvailable;
-        // Asks to close the window, as its close button does.
-        std::function<void()> requestClose;
-        // Says a text on the desktop; by default its notification service.
-        std::shared_ptr<platform::Notifier> notifier;
+    // The desktop, as the icon finds it: made when the icon is.
+    struct Desktop {
+        // The notification area; without one the window stays in the taskbar.
+        std::function<std::unique_ptr<platform::TrayArea>()> makeTrayArea;
+        // Says a text on the desktop, for this icon; without one nothing is said.
+        std::function<std::unique_ptr<platform::Notifier>(QSystemTrayIcon* icon)> makeNotifier;
     };
 
-    // window must outlive the tray. The icon shows once show() is called.
-    WorkTray(QWidget* window, Hooks hooks);
+    // window must outlive the tray; requestClose asks to close the window, as
+    // its close button does. The icon shows once show() is called.
+    WorkTray(QWidget* window, std::function<void()> requestClose, const Desktop& desktop);
     ~WorkTray() override;
 
     // Puts the icon into the notification area, if there is one; removes it.
@@ -65,18 +65,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private Q_SLOTS:
+private:
     // Shows the hidden window when the notification area has gone.
     void checkTray();
-
-private:
     void minimiseRequested();
     void activated(QSystemTrayIcon::ActivationReason reason);
     void showWindow();
     bool windowInView() const;
+    bool trayAvailable() const;
 
     QWidget* m_window;
-    Hooks m_hooks;
+    std::function<void()> m_requestClose;
+    std::unique_ptr<platform::TrayArea> m_trayArea;
+    std::unique_ptr<platform::Notifier> m_notifier;
     QSystemTrayIcon* m_icon;
     std::unique_ptr<QMenu> m_menu;
     QTimer* m_presence;

@@ -1,14 +1,12 @@
 #include "ui/work/WorkWindow.h"
 
 #include "platform/Twips.h"
-#include "platform/System.h"
 #include "platform/widgets/Accessibility.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/widgets/HyperLinkLabel.h"
 #include "platform/widgets/Layout.h"
 #include "platform/qtcore/QtEventPump.h"
 #include "platform/qtcore/QtTimer.h"
-#include "platform/qtcore/WaitingFetch.h"
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
@@ -97,26 +95,22 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture
     return label;
 }
 
-// A blocking fetch with this time-out, during whose wait the window stays painted.
-std::unique_ptr<platform::HttpFetch> windowFetch(std::chrono::milliseconds timeout)
-{
-    return std::make_unique<platform::WaitingFetch>(std::make_unique<platform::SystemFetch>(timeout));
-}
-
 } // namespace
 
 WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue& catalogue, QString siteUrl,
-                       platform::Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent)
+                       platform::Dialogs& dialogs, WorkWindowServices services, std::function<void()> endProgram,
+                       QWidget* parent)
     : QWidget(parent),
       m_session(session),
       m_siteUrl(std::move(siteUrl)),
       m_dialogs(dialogs),
+      m_services(std::move(services)),
       m_endProgram(std::move(endProgram)),
       m_WorkTimer(std::make_unique<platform::QtTimer>()),
       m_ProTimer(std::make_unique<platform::QtTimer>()),
       m_TijiaoTimer(std::make_unique<platform::QtTimer>()),
-      m_WorkInets(windowFetch(service::WorkInetsTimeout)),
-      m_WorkInet(windowFetch(service::WorkInetTimeout)),
+      m_WorkInets(m_services.makeFetch(service::WorkInetsTimeout)),
+      m_WorkInet(m_services.makeFetch(service::WorkInetTimeout)),
       m_events(std::make_unique<platform::QtEventPump>())
 {
     platform::accessibility::installInterfaces();
@@ -197,7 +191,7 @@ void WorkWindow::createControls()
     createBottomBar();
 
     // 退出 in the icon's menu closes the window as its close button does.
-    m_tray = new WorkTray(this, {{}, [this] { close(); }, {}});
+    m_tray = new WorkTray(this, [this] { close(); }, m_services.desktop);
 }
 
 void WorkWindow::createWorkPage(QWidget* page)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "ui/work/PanelView.h"
@@ -22,7 +23,6 @@ class QPushButton;
 class QTabBar;
 
 namespace torvane::platform {
-class HttpFetch;
 class HyperLinkLabel;
 class QtEventPump;
 class QtTimer;
@@ -32,6 +32,14 @@ namespace torvane::ui::work {
 
 class WorkCycle;
 
+// What the work window is given: the maker of the work cycle's fetches (each
+// with its time-out; the program's keep the window painted while they wait)
+// and the desktop its icon finds.
+struct WorkWindowServices {
+    platform::FetchFactory makeFetch;
+    WorkTray::Desktop desktop;
+};
+
 // `MyGongzuo`, the work window: the tab strip over the work page and the
 // panel pages, the bottom bar with the version and the site link, and the
 // notification-area icon (WorkTray). It shows what its logic decides (the work cycle,
@@ -40,11 +48,12 @@ class WorkWindow final : public QWidget, public WorkPage, public PanelView {
     Q_OBJECT
 public:
     // session and catalogue must outlive the window; siteUrl is the official
-    // site's address; endProgram ends the program at once (after a confirmed
-    // close). The window loads at once: sized, centred, icon in the
+    // site's address; services as above; endProgram ends the program at once
+    // (after a confirmed close). The window loads at once: sized, centred, icon in the
     // notification area, account and version shown. It is not shown yet.
     WorkWindow(const service::Session& session, const service::Catalogue& catalogue, QString siteUrl,
-               platform::Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent = nullptr);
+               platform::Dialogs& dialogs, WorkWindowServices services, std::function<void()> endProgram,
+               QWidget* parent = nullptr);
     ~WorkWindow() override;
 
     // Takes the embedded browser's view into the window as `WebInternet`:
@@ -92,6 +101,7 @@ private:
     const service::Session& m_session;
     QString m_siteUrl;
     platform::Dialogs& m_dialogs;
+    WorkWindowServices m_services;
     std::function<void()> m_endProgram;
     std::function<void()> m_onTabClicked;
 
@@ -111,7 +121,6 @@ private:
     std::unique_ptr<platform::QtTimer> m_WorkTimer;
     std::unique_ptr<platform::QtTimer> m_ProTimer;
     std::unique_ptr<platform::QtTimer> m_TijiaoTimer;
-    // The window stays painted while they wait.
     std::unique_ptr<platform::HttpFetch> m_WorkInets;
     std::unique_ptr<platform::HttpFetch> m_WorkInet;
     std::unique_ptr<platform::QtEventPump> m_events;

@@ -13,6 +13,7 @@
 #include "tests/support/WaitUntil.h"
 #include "ui/work/PanelTabs.h"
 #include "ui/work/WorkWindow.h"
+#include "tests/support/SystemServices.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ protected:
 TEST_F(PanelPageKeysTest, TabGoesThroughThePageAndOutToTheWorkWindow)
 {
     const service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
-    ui::work::WorkWindow work(session, *catalogue, QString::fromStdString(server.siteUrl()), dialogs, [] {});
+    ui::work::WorkWindow work(session, *catalogue, QString::fromStdString(server.siteUrl()), dialogs,
+                              torvane::testing::SystemWorkWindowServices(), [] {});
     work.attachBrowser(browser.widget());
     ui::work::PanelTabs panelTabs(work, browser, *catalogue, session);
     work.setOnTabClicked([&] { panelTabs.tabClicked(); });

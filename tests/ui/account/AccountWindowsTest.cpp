@@ -8,6 +8,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/VirtualClock.h"
+#include "tests/support/SystemServices.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ protected:
 
 TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -179,7 +180,7 @@ TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
 
 TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePassword)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -193,7 +194,7 @@ TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePasswor
 TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
 {
     stored = {};
-    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -219,8 +220,8 @@ TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
 
 TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
 {
-    LoginWindow login(catalogue, session, dialogs, clock, hooks());
-    RegistrationWindow registration(catalogue, dialogs, clock);
+    LoginWindow login(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    RegistrationWindow registration(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
     struct Row {
         QWidget* window;
         const char* control; // nullptr: the window itself
@@ -277,7 +278,7 @@ TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
 
 TEST_F(AccountWindowsTest, TabReachesEveryLoginControlAndTheLinksOpenByEnterOrSpace)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -335,7 +336,7 @@ TEST_F(AccountWindowsTest, EnterAnywhereInTheLoginWindowPressesDengluButEscDoesN
     };
     for (const auto& row : rows) {
         log.clear();
-        LoginWindow window(catalogue, session, dialogs, clock, hooks());
+        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -394,7 +395,7 @@ TEST_F(AccountWindowsTest, EachEnterTheUserPressesIsOneAttemptAndHoldingItIsNoMo
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         log.clear();
-        LoginWindow window(catalogue, session, dialogs, clock, hooks());
+        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -409,7 +410,7 @@ TEST_F(AccountWindowsTest, EachEnterTheUserPressesIsOneAttemptAndHoldingItIsNoMo
 
 TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
@@ -430,7 +431,7 @@ TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
 
 TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
@@ -445,7 +446,7 @@ TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 
 TEST_F(AccountWindowsTest, ZhuceOpensTheRegistrationWindowModallyAndClosingItReturns)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QString seenModal;
@@ -465,7 +466,7 @@ TEST_F(AccountWindowsTest, ZhuceOpensTheRegistrationWindowModallyAndClosingItRet
 
 TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
 {
-    RegistrationWindow window(catalogue, dialogs, clock);
+    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -536,7 +537,7 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
 // the system gives it (another family, larger type on a high-DPI screen).
 TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
 {
-    RegistrationWindow window(catalogue, dialogs, clock);
+    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* code = Child<QLabel>(&window, "CfgCodeLab");
@@ -564,7 +565,7 @@ TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
 
 TEST_F(AccountWindowsTest, RegistrationWindowTabOrderFollowsTheBoxes)
 {
-    RegistrationWindow window(catalogue, dialogs, clock);
+    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -578,7 +579,7 @@ TEST_F(AccountWindowsTest, EnterInAnyRegistrationBoxOrOnTheButtonRegisters)
 {
     for (const char* focus : {"URegName", "URegPass", "UCfgPass", "UEmail", "UQQ", "CfgCode", "BtnReg"}) {
         dialogs.shown.clear();
-        RegistrationWindow window(catalogue, dialogs, clock);
+        RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -602,7 +603,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
     const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
                                    QString::fromStdString(server.searchRoot()), clock);
     stored = {};
-    LoginWindow window(local, session, dialogs, clock, hooks());
+    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -649,7 +650,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
     const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
                                    QString::fromStdString(server.searchRoot()), clock);
     stored = {};
-    LoginWindow window(local, session, dialogs, clock, hooks());
+    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -681,7 +682,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
 
 TEST_F(AccountWindowsTest, RegistrationWindowReportsAFailedCheckAndFocusesTheBox)
 {
-    RegistrationWindow window(catalogue, dialogs, clock);
+    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -9,6 +9,7 @@
 #include "tests/support/OnScreen.h"
 
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SystemServices.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
                                       return true;
                                   },
                                   [&] { log << QStringLiteral("signed in"); }};
-    ui::account::LoginWindow window(catalogue, session, dialogs, clock, std::move(hooks));
+    ui::account::LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), std::move(hooks));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* stateLab = window.findChild<QLabel*>(QStringLiteral("StateLab"));

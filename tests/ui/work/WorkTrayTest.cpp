@@ -9,6 +9,7 @@
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
 #include "ui/work/WorkCycle.h"
+#include "tests/support/SystemServices.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ protected:
         ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
 
         window = std::make_unique<WorkWindow>(session, catalogue, QStringLiteral("http://127.0.0.1:9/site/"), dialogs,
-                                              [this] { endProgram(); });
+                                              torvane::testing::SystemWorkWindowServices(), [this] { endProgram(); });
         ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items().isEmpty(); }, 5000))
             << "the icon never registered with the notification area";
         item = watcher->items().constFirst();

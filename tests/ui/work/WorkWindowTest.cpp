@@ -15,6 +15,7 @@
 #include "ui/work/WorkCycle.h"
 
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SystemServices.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
         catalogue = std::make_unique<service::Catalogue>(fromStd(server.serviceRoot()), fromStd(server.searchRoot()),
                                                          clock);
         window = std::make_unique<WorkWindow>(session, *catalogue, fromStd(server.siteUrl()), dialogs,
-                                              [this] { endProgram(); });
+                                              torvane::testing::SystemWorkWindowServices(), [this] { endProgram(); });
     }
 
     void endProgram()

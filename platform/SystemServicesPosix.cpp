@@ -1,0 +1,35 @@
+#include "platform/SystemServices.h"
+
+#include "platform/credentials/KeychainCredentialStore.h"
+#include "platform/desktop/DBusNotifier.h"
+#include "platform/desktop/TrayHost.h"
+#include "platform/fetch/CurlFetch.h"
+
+namespace torvane::platform {
+
+std::unique_ptr<HttpFetch> MakeSystemFetch(std::chrono::milliseconds timeout)
+{
+    return std::make_unique<CurlFetch>(timeout);
+}
+
+std::unique_ptr<CredentialStore> MakeSystemCredentialStore()
+{
+    return std::make_unique<KeychainCredentialStore>();
+}
+
+std::unique_ptr<TrayArea> MakeSystemTrayArea()
+{
+    return std::make_unique<StatusNotifierTrayArea>();
+}
+
+std::unique_ptr<Notifier> MakeIconNotifier(QSystemTrayIcon*)
+{
+    return std::make_unique<DBusNotifier>(DBusNotifier::Wait::No);
+}
+
+std::unique_ptr<Notifier> MakeRunNotifier()
+{
+    return std::make_unique<DBusNotifier>(DBusNotifier::Wait::ForReply);
+}
+
+} // namespace torvane::platform
