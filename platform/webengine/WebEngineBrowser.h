@@ -2,7 +2,6 @@
 
 #include "platform/EmbeddedBrowser.h"
 
-#include <QPoint>
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
@@ -16,6 +15,9 @@ class QQuickView;
 class QWidget;
 
 namespace torvane::platform {
+
+class PageFocus;
+class PageLifeView;
 
 // The embedded browser over QtWebEngine: a QML WebEngineView in a Qt Quick
 // window, shown in a widget window through a window container. (A widget web
@@ -31,8 +33,9 @@ namespace torvane::platform {
 //
 // The keyboard: Tab from the window's controls enters the page at its first
 // element (Shift+Tab at its last); Tab past the page's last element (Shift+Tab
-// before its first) leaves it for the window's next (previous) control. Out
-// of sight (moved outside its window) the view is hidden, so it takes no focus.
+// before its first) leaves it for the window's next (previous) control
+// (PageFocus.h). Out of sight (moved outside its window) the view is hidden,
+// so it takes no focus. The context menu: PageContextMenu.h.
 //
 // A navigation that ends without a new page (a download, an answer with no
 // content, a stopped load) leaves the shown page as it was; until the next
@@ -48,9 +51,8 @@ namespace torvane::platform {
 // recommends: frozen only when it would not keep the page running, discarded
 // only when it would not keep the page in memory, and never while a form on
 // the page holds what the user typed (which the engine does not see for
-// every way of typing, a paste for one). To freeze a page the view
-// is hidden (its place in the window stays as it was), since the engine keeps
-// a page it shows active.
+// every way of typing, a paste for one). The rule is PageLife.h's; the view
+// carries it out (PageLifeView.h).
 //
 // Starts WebEngine: create it only with the window that shows it, once the
 // application object exists and the global OpenGL share context is set. As
@@ -85,7 +87,7 @@ public:
     void setOnAnyLoadEnded(std::function<void()> onLoadEnded) override;
     QUrl url() const;
     // Whether the page had a form filled in when it was last frozen, once it has answered.
-    std::optional<bool> typedIntoWhenFrozen() const { return m_typedInto; }
+    std::optional<bool> typedIntoWhenFrozen() const;
 
 private:
     struct Navigation;
@@ -93,13 +95,6 @@ private:
 
     void runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done);
     void loadReported(int status);
-    void enterPage(bool forward);
-    void enterPendingEntry();
-    void leavePage(bool forward);
-    void showContextMenu(QPoint position, bool editable, int editFlags);
-    PageLife recommendedLife() const;
-    void setPageInSight(bool inSight);
-    void releaseMemory();
 
     // Declared first, so that it outlives the page that calls it.
     std::unique_ptr<PageHost> m_host;
@@ -112,13 +107,10 @@ private:
     // object is destroyed.
     std::shared_ptr<Navigation> m_navigation;
     std::function<void()> m_onAnyLoadEnded;
-    // Whether the page had a form filled in when it was frozen; unknown
-    // until the page has answered.
-    std::optional<bool> m_typedInto;
     QString m_loadError;
-    // The focus came in by Tab (true) or Shift+Tab (false) and is to go to
-    // the page's first or last element once its window is active.
-    std::optional<bool> m_pendingEntry;
+    // The page's life states, and Tab into and out of it, over the view above.
+    std::unique_ptr<PageLifeView> m_life;
+    std::unique_ptr<PageFocus> m_focus;
 };
 
 } // namespace torvane::platform
