@@ -1,8 +1,9 @@
 #pragma once
 
-#include <chrono>
+#include "devserver/Requests.h"
+#include "devserver/ServiceModel.h"
+
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,68 +13,9 @@
 // service's protocol (version file, login / registration / work-poll actions,
 // panel login page and panel pages with a session cookie) and the web
 // search's "s" endpoint, keeps accounts and keywords in memory, and lets tests
-// script its next replies and read the requests it received.
+// script its next replies and read the requests it received. The service
+// itself is a ServiceModel; this is its HTTP server.
 namespace torvane::devserver {
-
-enum class Endpoint {
-    Version,      // GET /Ver.txt
-    Login,        // GET /user_bd/1000.asp?action=Ulogin&SeoUser=..&SeoPass=..
-    Registration, // GET /user_bd/1000.asp?action=Ureg&n=..&p=..&d=..&m=..&qq=..
-    WorkPoll,     // GET /user_bd/1000.asp?action=UWork&SeoUser=..&SendCounter=0
-    Search,       // GET /search/s?wd=..&tj=-100
-    PanelLogin,   // GET /user_bd/login.asp?action=Ulogin&SeoUser=..&SeoPass=..&cache=..
-    KeywordPage,  // GET /user_bd/Userkwd.asp?do=..  (and its add/delete forms)
-    AccountPage,  // GET /user_bd/MdUser.asp?do=..
-    AboutPage,    // GET /user_bd/contact.asp?do=..
-    Other,
-};
-
-// A scripted answer for the next request to one endpoint.
-struct Scripted {
-    enum class Kind { Body, Bytes, NoAnswer };
-    Kind kind = Kind::Body;
-    std::string body;                   // Kind::Body: sent as is (bytes)
-    std::size_t byteCount = 0;          // Kind::Bytes: a body of this many "x"
-    int status = 200;                   // HTTP status of Body and Bytes
-    std::chrono::milliseconds delay{0}; // wait before answering
-    std::string contentType;            // Body and Bytes: this type instead of the endpoint's usual one
-    // Kind::NoAnswer: the connection is held open without an answer until the
-    // client gives up (or the server stops).
-    bool untilReleased = false;         // Body and Bytes: held (after the delay) until release()
-
-    static Scripted text(std::string body, int status = 200) { return {Kind::Body, std::move(body), 0, status, {}, {}}; }
-    static Scripted bytes(std::size_t count) { return {Kind::Bytes, {}, count, 200, {}, {}}; }
-    static Scripted noAnswer() { return {Kind::NoAnswer, {}, 0, 200, {}, {}}; }
-    // This body, sent once the test calls release(): a test acts while the
-    // client is sure to be waiting, then lets the answer go.
-    static Scripted held(std::string body)
-    {
-        Scripted answer = text(std::move(body));
-        answer.untilReleased = true;
-        return answer;
-    }
-};
-
-struct LoggedRequest {
-    Endpoint endpoint;
-    std::string path;   // "/user_bd/1000.asp"
-    std::string target; // path with the raw query, as sent
-    std::map<std::string, std::string> query; // decoded values (percent-decoding, bytes as sent)
-    std::string cookie; // the Cookie header, if any
-    std::string acceptLanguage; // the Accept-Language header, if any
-};
-
-enum class AccountState { Normal = 0, Locked = 1 };
-
-struct Account {
-    std::string name;
-    std::string password;
-    std::string domain;
-    std::string email;
-    std::string qq;
-    AccountState state = AccountState::Normal;
-    std::vector<std::string> keywords;
-};
 
 class DevServer {
 public:

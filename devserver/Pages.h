@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devserver/DevServer.h"
+#include "devserver/ServiceModel.h"
 
 #include <string>
 #include <string_view>
