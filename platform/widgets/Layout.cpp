@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -57,6 +58,14 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int 
     label->adjustSize();
     moveTo(label, left, top);
     return label;
+}
+
+QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width, int height)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    place(box, left, top, width, height);
+    return box;
 }
 
 QFrame* addLine(QWidget* parent, const QString& name, QColor colour, int x1, int y1, int x2, int y2)

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 // Placing widgets by twips on the screen's logical DPI, and the design fonts.
@@ -34,6 +35,9 @@ void sizeAndCentre(QWidget* window, QSize outerTwips);
 
 // A label named name at Left, Top (twips) that sizes itself to its plain text.
 QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top);
+
+// A text box named name at Left, Top, Width, Height (twips) within parent.
+QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width, int height);
 
 // A 1-pixel line in colour from (x1, y1) to (x2, y2) in twips, horizontal or vertical.
 QFrame* addLine(QWidget* parent, const QString& name, QColor colour, int x1, int y1, int x2, int y2);

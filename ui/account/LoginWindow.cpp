@@ -27,6 +27,7 @@ namespace torvane::ui::account {
 
 namespace {
 
+using platform::layout::addBox;
 using platform::layout::addLabel;
 using platform::layout::addLine;
 using platform::layout::place;
@@ -135,9 +136,9 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     QLabel* mima = addLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680);
 
     // Created in tab order: the account box first, then the password box.
-    m_UnameInput = AddBox(this, QStringLiteral("UnameInput"), 1800, 1170, 1875, 300);
+    m_UnameInput = addBox(this, QStringLiteral("UnameInput"), 1800, 1170, 1875, 300);
     SwitchInputMethodOff(m_UnameInput);
-    m_UpassInput = AddBox(this, QStringLiteral("UpassInput"), 1800, 1560, 1875, 300);
+    m_UpassInput = addBox(this, QStringLiteral("UpassInput"), 1800, 1560, 1875, 300);
     m_UpassInput->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UpassInput);
     platform::accessibility::labelBy(yhm, m_UnameInput);

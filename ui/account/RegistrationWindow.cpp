@@ -17,6 +17,7 @@ namespace torvane::ui::account {
 
 namespace {
 
+using platform::layout::addBox;
 using platform::layout::place;
 
 // One of the `ULab` labels (the index is part of its name), sized to its caption.
@@ -94,41 +95,41 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
 
     // Created in tab order; the labels take no focus.
     QLabel* nameCaption = AddULab(frame, 0, QStringLiteral("用户名："), 250, 400);
-    m_URegName = AddBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
+    m_URegName = addBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
     m_URegName->setMaxLength(12);
     m_URegName->setToolTip(QStringLiteral("6-12位数字字母组合"));
     SwitchInputMethodOff(m_URegName);
     Describe(m_URegName, nameCaption, AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400));
 
     QLabel* passCaption = AddULab(frame, 1, QStringLiteral("密　码："), 250, 820);
-    m_URegPass = AddBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
+    m_URegPass = addBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
     m_URegPass->setEchoMode(QLineEdit::Password);
     m_URegPass->setMaxLength(12);
     SwitchInputMethodOff(m_URegPass);
     Describe(m_URegPass, passCaption, AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820));
 
     QLabel* confirmCaption = AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210);
-    m_UCfgPass = AddBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
+    m_UCfgPass = addBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
     m_UCfgPass->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UCfgPass);
     Describe(m_UCfgPass, confirmCaption, AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210));
 
-    m_WebDomain = AddBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
+    m_WebDomain = addBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
     m_WebDomain->setMaxLength(50);
     SwitchInputMethodOff(m_WebDomain);
     m_WebDomain->hide();
 
     QLabel* emailCaption = AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680);
-    m_UEmail = AddBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
+    m_UEmail = addBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
     m_UEmail->setMaxLength(50);
     Describe(m_UEmail, emailCaption, AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680));
 
     QLabel* qqCaption = AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120);
-    m_UQQ = AddBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
+    m_UQQ = addBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
     Describe(m_UQQ, qqCaption);
 
     QLabel* codeCaption = AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530);
-    m_CfgCode = AddBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
+    m_CfgCode = addBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
     SwitchInputMethodOff(m_CfgCode);
     Describe(m_CfgCode, codeCaption);
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/widgets/Layout.h"
-
 #include <QLineEdit>
 
 namespace torvane::ui::account {
@@ -14,15 +12,6 @@ inline void SwitchInputMethodOff(QLineEdit* box)
                              | Qt::ImhLatinOnly);
     // After any echo-mode change: QLineEdit turns the input method back on there.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
-}
-
-// A text box named name at Left, Top, Width, Height (twips) within parent.
-inline QLineEdit* AddBox(QWidget* parent, const QString& name, int left, int top, int width, int height)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    platform::layout::place(box, left, top, width, height);
-    return box;
 }
 
 } // namespace torvane::ui::account
