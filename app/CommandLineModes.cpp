@@ -1,7 +1,7 @@
 #include "app/CommandLineModes.h"
 
 #include "app/CommandLine.h"
-#include "app/StartupGuard.h"
+#include "app/InstanceLock.h"
 #include "cli/RunWorkOnce.h"
 #include "cli/WorkOnceOptions.h"
 

@@ -1,4 +1,4 @@
-#include "app/StartupGuard.h"
+#include "app/InstanceLock.h"
 
 #include "platform/UserIdentity.h"
 
@@ -7,16 +7,6 @@
 #include <QStandardPaths>
 
 namespace torvane::app {
-
-QString CommandLineText(const QStringList& arguments)
-{
-    return arguments.mid(1).join(u' ');
-}
-
-bool IsRefused(bool previousInstanceRunning, const QString& commandLineText)
-{
-    return previousInstanceRunning && commandLineText != u"r";
-}
 
 bool IsPrivateFolder(const QString& path, uint owner)
 {

@@ -2,24 +2,11 @@
 
 #include <QLockFile>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
-// The start-up check that keeps a second copy of the program from running.
+// Whether another copy of the program runs for the same user.
 namespace torvane::app {
-
-// The whole command-line text after the program's name, as one text: the
-// arguments joined by single spaces; empty without arguments.
-QString CommandLineText(const QStringList& arguments);
-
-// A copy is refused when another copy of the same user runs and its command
-// line is not exactly "r" (case-sensitive, nothing before or after it).
-bool IsRefused(bool previousInstanceRunning, const QString& commandLineText);
-
-// The texts of the refusal message box.
-inline const QString RefusalText = QStringLiteral("Torvane已经在运行，不能重复运行！");
-inline const QString RefusalTitle = QStringLiteral("提示");
 
 // True when path is a folder (not a link to one) that belongs to the user
 // with the id owner and that no one else may read, write or enter.

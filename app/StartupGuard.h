@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 // The start-up check that keeps a second copy of the program from running.
 namespace torvane::app {
@@ -20,45 +17,5 @@ bool IsRefused(bool previousInstanceRunning, const QString& commandLineText);
 // The texts of the refusal message box.
 inline const QString RefusalText = QStringLiteral("Torvane已经在运行，不能重复运行！");
 inline const QString RefusalTitle = QStringLiteral("提示");
-
-// True when path is a folder (not a link to one) that belongs to the user
-// with the id owner and that no one else may read, write or enter.
-bool IsPrivateFolder(const QString& path, uint owner);
-
-// Tells whether a previous instance of this program runs for this user: a
-// lock file held for the whole life of the process. A lock left behind by a
-// killed process does not count, and neither does a lock file that another
-// user owns.
-class InstanceLock {
-public:
-    // lockPath empty: defaultLockPath(). user: whose copies count.
-    explicit InstanceLock(QString lockPath = {}, uint user = currentUser());
-
-    // Takes the lock if it is free. True when another live process of the
-    // user holds it. False, and no lock taken, when there is no lock path or
-    // the lock cannot be taken for another reason: such a lock must not keep
-    // the user from the program.
-    bool previousInstanceRunning();
-
-    // "torvane.lock" in the user's runtime folder ($XDG_RUNTIME_DIR); without
-    // one, in the folder "torvane-<uid>" of the temporary folder, made for the
-    // user alone when missing. Either folder is used only when it passes
-    // IsPrivateFolder: a folder another user made or may write is never
-    // trusted. Empty when neither does (then no copy is refused).
-    static QString defaultLockPath();
-
-    static uint currentUser();
-
-    // The lock file's path; empty when there is none.
-    const QString& path() const { return m_path; }
-
-    // True when this process holds the lock.
-    bool held() const { return m_lock && m_lock->isLocked(); }
-
-private:
-    QString m_path;
-    uint m_user;
-    std::unique_ptr<QLockFile> m_lock;
-};
 
 } // namespace torvane::app

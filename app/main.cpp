@@ -1,5 +1,6 @@
 #include "app/CommandLineModes.h"
 #include "app/FrontRequest.h"
+#include "app/InstanceLock.h"
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"

@@ -1,6 +1,6 @@
 // Takes the instance lock at the given path like a starting copy of the
 // program, says "held" or "busy", and keeps it until standard input closes.
-#include "app/StartupGuard.h"
+#include "app/InstanceLock.h"
 
 #include <cstdio>
 #include <iostream>

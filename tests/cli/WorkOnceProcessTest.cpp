@@ -2,7 +2,7 @@
 // separate process without a display: with a remembered account it signs in
 // and runs work to the success text; a refused login, a missing account and a
 // running copy end it with their own exit codes.
-#include "app/StartupGuard.h"
+#include "app/InstanceLock.h"
 #include "devserver/DevServer.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/credentials/KeychainCredentialStore.h"
