@@ -4,6 +4,7 @@
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/qtcore/LogSink.h"
 #include "platform/widgets/QtDialogs.h"
 #include "service/Endpoints.h"

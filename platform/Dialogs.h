@@ -4,9 +4,6 @@
 
 namespace torvane::platform {
 
-// The application title; message boxes that give no title of their own show it.
-inline const QString ApplicationTitle = QStringLiteral("Torvane");
-
 // Modal message boxes.
 class Dialogs {
 public:

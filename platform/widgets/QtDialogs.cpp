@@ -1,5 +1,7 @@
 #include "platform/widgets/QtDialogs.h"
 
+#include "platform/ApplicationTitle.h"
+
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,5 +1,6 @@
 #include "ui/work/CloseRequest.h"
 
+#include "platform/ApplicationTitle.h"
 #include "ui/work/Guarded.h"
 
 namespace torvane::ui::work {

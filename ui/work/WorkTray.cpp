@@ -1,6 +1,6 @@
 #include "ui/work/WorkTray.h"
 
-#include "platform/Dialogs.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/Notifier.h"
 #include "platform/TrayArea.h"
 #include "platform/qtcore/FetchWait.h"

@@ -1,5 +1,6 @@
 #include "ui/work/WorkWindow.h"
 
+#include "platform/ApplicationTitle.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Accessibility.h"
 #include "platform/qtcore/FetchWait.h"
