@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(browser, "torvane.browser", QtWarningMsg)
 Q_LOGGING_CATEGORY(keyring, "torvane.keyring", QtWarningMsg)
 Q_LOGGING_CATEGORY(cycle, "torvane.cycle", QtWarningMsg)
 Q_LOGGING_CATEGORY(settings, "torvane.settings", QtWarningMsg)
+Q_LOGGING_CATEGORY(panel, "torvane.panel", QtWarningMsg)
 Q_LOGGING_CATEGORY(page, "torvane.page", QtInfoMsg)
 
 namespace {

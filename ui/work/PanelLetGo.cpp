@@ -1,10 +1,8 @@
 #include "ui/work/PanelLetGo.h"
 
-#include "ui/work/PanelLog.h"
+#include "platform/Log.h"
 
 namespace torvane::ui::work {
-
-Q_LOGGING_CATEGORY(lcPanel, "torvane.panel", QtWarningMsg)
 
 namespace {
 
@@ -60,10 +58,10 @@ void PanelLetGo::windowInSight(bool inSight)
         return; // nothing let go, or nothing of it to see yet
     if (life == PageLife::Frozen) {
         const PageLife now = m_browser.setPageLife(PageLife::Active);
-        qCInfo(lcPanel) << "frozen panel page in sight again, now" << lifeName(now);
+        qCInfo(platform::log::panel) << "frozen panel page in sight again, now" << lifeName(now);
         return;
     }
-    qCInfo(lcPanel) << "discarded panel page opened afresh";
+    qCInfo(platform::log::panel) << "discarded panel page opened afresh";
     if (m_reopenPage)
         m_reopenPage();
 }
@@ -76,7 +74,7 @@ void PanelLetGo::letGo()
     PageLife life = m_browser.pageLife();
     if (life == PageLife::Active) {
         life = m_browser.setPageLife(PageLife::Frozen);
-        qCInfo(lcPanel) << "panel page out of sight: asked to freeze, now" << lifeName(life);
+        qCInfo(platform::log::panel) << "panel page out of sight: asked to freeze, now" << lifeName(life);
         if (life == PageLife::Frozen) { // discarded a little later, once the engine has looked at it
             m_timer.setInterval(discardAfterMs());
             m_timer.setEnabled(true);
@@ -85,7 +83,7 @@ void PanelLetGo::letGo()
     }
     if (life == PageLife::Frozen) {
         life = m_browser.setPageLife(PageLife::Discarded);
-        qCInfo(lcPanel) << "panel page frozen: asked to discard, now" << lifeName(life);
+        qCInfo(platform::log::panel) << "panel page frozen: asked to discard, now" << lifeName(life);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "service/Replies.h"
-#include "ui/work/PanelLog.h"
 
 namespace torvane::ui::work {
 
@@ -87,7 +86,7 @@ void PanelTabs::bodyTextRead(const std::optional<QString>& text)
     static const char* const MarkerNames[] = {"not signed in", "signed in", "ordinary"};
     qCDebug(platform::log::browser) << "panel page read:" << MarkerNames[int(marker)];
     if (marker == service::PanelMarker::Ordinary) {
-        qCInfo(lcPanel) << "panel page ready after" << m_markerPages << "marker pages";
+        qCInfo(platform::log::panel) << "panel page ready after" << m_markerPages << "marker pages";
         return;
     }
     if (m_markerPages == MaxMarkerPages)
