@@ -1,5 +1,7 @@
 #include "platform/Console.h"
 
+#include "platform/console/PasswordLine.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 
@@ -72,9 +74,6 @@ private:
     bool m_active = false;
 };
 
-// A password longer than this is no password.
-constexpr qsizetype LongestLine = 4096;
-
 } // namespace
 
 std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
@@ -87,10 +86,9 @@ std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
         echoOff.emplace(STDIN_FILENO);
     }
 
-    QByteArray line;
-    bool complete = false;
+    PasswordByteLine line;
     QDeadlineTimer deadline(timeLimit);
-    while (!complete && line.size() <= LongestLine) {
+    while (line.wantsMore()) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
         const int ready = poll(&in, 1, int(deadline.remainingTime()));
         if (ready < 0 && errno == EINTR)
@@ -103,24 +101,17 @@ std::optional<QString> ReadPasswordLine(std::chrono::milliseconds timeLimit)
             continue;
         if (n < 0)
             break;
-        if (n == 0) { // end of input: a last line without its line end counts
-            complete = !line.isEmpty();
+        if (n == 0) {
+            line.endOfInput();
             break;
         }
-        if (byte == '\n')
-            complete = true;
-        else
-            line.append(byte);
+        line.add(byte);
     }
     if (terminal) {
         std::fputs("\n", stderr);
         std::fflush(stderr);
     }
-    if (!complete || line.size() > LongestLine)
-        return std::nullopt;
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return line.password();
 }
 
 bool StandardOutputIsTerminal()

@@ -1,5 +1,7 @@
 #include "platform/Console.h"
 
+#include "platform/console/PasswordLine.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 
@@ -9,9 +11,6 @@
 namespace torvane::platform {
 
 namespace {
-
-// A password longer than this is no password.
-constexpr qsizetype LongestLine = 4096;
 
 // Whether the console draws terminal sequences (PrepareConsole).
 bool s_terminalSequences = true;
@@ -31,9 +30,8 @@ std::optional<QString> readConsoleLine(HANDLE in, const QDeadlineTimer& deadline
     GetConsoleMode(in, &savedMode);
     // Key by key: no line editing and no echo of the console's own.
     SetConsoleMode(in, savedMode & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
-    QString line;
-    bool complete = false;
-    while (!complete && line.size() <= LongestLine) {
+    PasswordKeyLine line;
+    while (line.wantsMore()) {
         if (WaitForSingleObject(in, DWORD(deadline.remainingTime())) != WAIT_OBJECT_0)
             break;
         INPUT_RECORD record{};
@@ -43,43 +41,31 @@ std::optional<QString> readConsoleLine(HANDLE in, const QDeadlineTimer& deadline
         if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
             continue;
         const wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
-        for (WORD n = 0; n < record.Event.KeyEvent.wRepeatCount && !complete; ++n) {
-            if (c == L'\r' || c == L'\n')
-                complete = true;
-            else if (c == L'\b')
-                line.chop(1);
-            else if (c != 0)
-                line.append(QChar(char16_t(c)));
-        }
+        for (WORD n = 0; n < record.Event.KeyEvent.wRepeatCount && line.wantsMore(); ++n)
+            line.add(char16_t(c));
     }
     SetConsoleMode(in, savedMode);
-    if (!complete || line.size() > LongestLine)
-        return std::nullopt;
-    return line;
+    return line.password();
 }
 
 // The bytes of a line read on a thread of its own, for input that cannot be
 // waited on with a time limit (a pipe Wine cannot look into).
 struct AsideRead {
     HANDLE in = nullptr;
-    QByteArray line;
-    bool complete = false;
+    PasswordByteLine line;
 };
 
 DWORD WINAPI readAside(void* parameter)
 {
     auto& r = *static_cast<AsideRead*>(parameter);
-    while (!r.complete && r.line.size() <= LongestLine) {
+    while (r.line.wantsMore()) {
         char byte = 0;
         DWORD n = 0;
         if (!ReadFile(r.in, &byte, 1, &n, nullptr) || n == 0) {
-            r.complete = !r.line.isEmpty(); // a last line without its line end counts
+            r.line.endOfInput();
             break;
         }
-        if (byte == '\n')
-            r.complete = true;
-        else
-            r.line.append(byte);
+        r.line.add(byte);
     }
     return 0;
 }
@@ -87,13 +73,14 @@ DWORD WINAPI readAside(void* parameter)
 // Reads the rest of the line on a thread of its own, waiting for it no later
 // than the deadline. A read still blocked then is cancelled; if it cannot be,
 // its thread and buffer are left to the end of the program, which is near.
-bool readRestAside(HANDLE in, const QDeadlineTimer& deadline, QByteArray& line)
+// Nothing when the line did not come in time.
+std::optional<QString> readRestAside(HANDLE in, const QDeadlineTimer& deadline, const PasswordByteLine& line)
 {
-    auto* r = new AsideRead{in, line, false};
+    auto* r = new AsideRead{in, line};
     const HANDLE thread = CreateThread(nullptr, 0, &readAside, r, 0, nullptr);
     if (!thread) {
         delete r;
-        return false;
+        return std::nullopt;
     }
     DWORD waited = WaitForSingleObject(thread, DWORD(deadline.remainingTime()));
     if (waited != WAIT_OBJECT_0) {
@@ -102,11 +89,12 @@ bool readRestAside(HANDLE in, const QDeadlineTimer& deadline, QByteArray& line)
     }
     CloseHandle(thread);
     if (waited != WAIT_OBJECT_0)
-        return false;
-    const bool complete = r->complete && !deadline.hasExpired();
-    line = r->line;
+        return std::nullopt;
+    std::optional<QString> password;
+    if (!deadline.hasExpired())
+        password = r->line.password();
     delete r;
-    return complete;
+    return password;
 }
 
 // A line from a pipe or a file, as UTF-8 bytes. Nothing when no line (or no
@@ -114,20 +102,18 @@ bool readRestAside(HANDLE in, const QDeadlineTimer& deadline, QByteArray& line)
 std::optional<QString> readByteLine(HANDLE in, const QDeadlineTimer& deadline)
 {
     const bool pipe = GetFileType(in) == FILE_TYPE_PIPE;
-    QByteArray line;
-    bool complete = false;
-    while (!complete && line.size() <= LongestLine) {
+    PasswordByteLine line;
+    while (line.wantsMore()) {
         if (pipe) {
             DWORD available = 0;
             if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) {
                 if (GetLastError() == ERROR_BROKEN_PIPE) {
-                    complete = !line.isEmpty(); // the writer is gone: the end of input
+                    line.endOfInput(); // the writer is gone
                     break;
                 }
                 // A pipe that cannot be looked into is read as it comes, within
                 // the time limit all the same.
-                complete = readRestAside(in, deadline, line);
-                break;
+                return readRestAside(in, deadline, line);
             }
             if (available == 0) {
                 if (deadline.hasExpired())
@@ -139,19 +125,12 @@ std::optional<QString> readByteLine(HANDLE in, const QDeadlineTimer& deadline)
         char byte = 0;
         DWORD n = 0;
         if (!ReadFile(in, &byte, 1, &n, nullptr) || n == 0) {
-            complete = !line.isEmpty(); // a last line without its line end counts
+            line.endOfInput();
             break;
         }
-        if (byte == '\n')
-            complete = true;
-        else
-            line.append(byte);
+        line.add(byte);
     }
-    if (!complete || line.size() > LongestLine)
-        return std::nullopt;
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return line.password();
 }
 
 } // namespace
