@@ -91,9 +91,9 @@ void WindowFlow::bringToFront()
     platform::FetchWait::runWhenFree(this, [this] {
         qCDebug(platform::log::cycle) << "another copy asked for the window: brought to the front";
         if (m_work)
-            platform::restoreWindow(m_work.get());
+            platform::RestoreWindow(m_work.get());
         else if (m_login)
-            platform::restoreWindow(m_login);
+            platform::RestoreWindow(m_login);
     });
 }
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(platform::ApplicationTitle);
     // Names the desktop entry, so the desktop shows its name and icon.
     QApplication::setDesktopFileName(QStringLiteral("torvane"));
-    QApplication::setWindowIcon(ui::work::artwork::windowIcon());
+    QApplication::setWindowIcon(ui::work::artwork::WindowIcon());
     // The windows end the program themselves: hiding the login window or
     // hiding the work window to the notification area must not.
     QApplication::setQuitOnLastWindowClosed(false);

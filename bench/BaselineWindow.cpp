@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         tick.start(100);
     } else if (texts) {
         bar.hide();
-        window.setFont(torvane::platform::layout::simSun(9));
+        window.setFont(torvane::platform::layout::SimSun(9));
         label.setGeometry(10, 10, 80, 60);
         label.setText(QStringLiteral("用户名：\n\n密  码："));
         auto* account = new QLineEdit(&window);

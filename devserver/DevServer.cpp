@@ -44,7 +44,7 @@ struct DevServer::Impl {
 
 void DevServer::Impl::handle(const httplib::Request& request, httplib::Response& response)
 {
-    const Answer answer = model.answer(decodeRequest(request.target, request.get_header_value("Cookie"),
+    const Answer answer = model.answer(DecodeRequest(request.target, request.get_header_value("Cookie"),
                                                      request.get_header_value("Accept-Language")));
     wait(answer);
     response.set_header("Cache-Control", "no-store");

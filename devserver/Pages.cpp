@@ -36,7 +36,7 @@ std::string stateText(AccountState state)
 
 } // namespace
 
-std::string htmlEscape(std::string_view text)
+std::string HtmlEscape(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -53,7 +53,7 @@ std::string htmlEscape(std::string_view text)
     return out;
 }
 
-std::string percentEncode(std::string_view bytes)
+std::string PercentEncode(std::string_view bytes)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string out;
@@ -71,9 +71,9 @@ std::string percentEncode(std::string_view bytes)
     return out;
 }
 
-std::string keywordPage(const Account& account)
+std::string KeywordPage(const Account& account)
 {
-    std::string body = "<h1>关键词管理</h1>\n<p>帐号：" + htmlEscape(account.name) + "</p>\n";
+    std::string body = "<h1>关键词管理</h1>\n<p>帐号：" + HtmlEscape(account.name) + "</p>\n";
     body += "<form method=\"get\" action=\"Userkwd.asp\">\n"
             "<input type=\"hidden\" name=\"act\" value=\"add\">\n"
             "<label>新关键词：<input type=\"text\" name=\"kw\" maxlength=\"50\"></label>\n"
@@ -85,27 +85,27 @@ std::string keywordPage(const Account& account)
     body += "<table>\n<tr><th>序号</th><th>关键词</th><th>操作</th></tr>\n";
     int number = 1;
     for (const std::string& keyword : account.keywords) {
-        body += "<tr><td>" + std::to_string(number++) + "</td><td>" + htmlEscape(keyword)
-                + "</td><td><a href=\"Userkwd.asp?act=del&amp;kw=" + percentEncode(keyword) + "\">删除</a></td></tr>\n";
+        body += "<tr><td>" + std::to_string(number++) + "</td><td>" + HtmlEscape(keyword)
+                + "</td><td><a href=\"Userkwd.asp?act=del&amp;kw=" + PercentEncode(keyword) + "\">删除</a></td></tr>\n";
     }
     body += "</table>\n";
     return page("关键词管理", body);
 }
 
-std::string accountPage(const Account& account)
+std::string AccountPage(const Account& account)
 {
     std::string body = "<h1>基本信息</h1>\n<table>\n";
-    body += "<tr><th>帐号</th><td>" + htmlEscape(account.name) + "</td></tr>\n";
-    body += "<tr><th>电子邮件</th><td>" + htmlEscape(account.email) + "</td></tr>\n";
-    body += "<tr><th>QQ</th><td>" + htmlEscape(account.qq) + "</td></tr>\n";
-    body += "<tr><th>域名</th><td>" + htmlEscape(account.domain) + "</td></tr>\n";
+    body += "<tr><th>帐号</th><td>" + HtmlEscape(account.name) + "</td></tr>\n";
+    body += "<tr><th>电子邮件</th><td>" + HtmlEscape(account.email) + "</td></tr>\n";
+    body += "<tr><th>QQ</th><td>" + HtmlEscape(account.qq) + "</td></tr>\n";
+    body += "<tr><th>域名</th><td>" + HtmlEscape(account.domain) + "</td></tr>\n";
     body += "<tr><th>状态</th><td>" + stateText(account.state) + "</td></tr>\n";
     body += "<tr><th>关键词</th><td>" + std::to_string(account.keywords.size()) + " 个</td></tr>\n";
     body += "</table>\n";
     return page("基本信息", body);
 }
 
-std::string aboutPage()
+std::string AboutPage()
 {
     return page("关于我们",
                 "<h1>关于我们</h1>\n"
@@ -116,22 +116,22 @@ std::string aboutPage()
                 "<li>需要停止时点击“暂 停”。</li>\n</ol>\n");
 }
 
-std::string panelLoginFailedPage()
+std::string PanelLoginFailedPage()
 {
     return page("登录失败", "<h1>登录失败</h1>\n<p>帐号或密码错误，请重新登录。</p>\n");
 }
 
-std::string searchPage(std::string_view words)
+std::string SearchPage(std::string_view words)
 {
-    return page("搜索", "<h1>搜索</h1>\n<p>" + htmlEscape(words) + "</p>\n");
+    return page("搜索", "<h1>搜索</h1>\n<p>" + HtmlEscape(words) + "</p>\n");
 }
 
-std::string sitePage()
+std::string SitePage()
 {
     return page("Torvane 官方网站", "<h1>Torvane 官方网站</h1>\n<p>最新版本与使用帮助。</p>\n");
 }
 
-std::string notFoundPage()
+std::string NotFoundPage()
 {
     return page("找不到页面", "<h1>找不到页面</h1>\n");
 }

@@ -19,7 +19,7 @@ std::string Request::value(const std::string& name) const
     return it == query.end() ? std::string() : it->second;
 }
 
-std::string decodeValue(std::string_view text)
+std::string DecodeValue(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -35,15 +35,15 @@ std::string decodeValue(std::string_view text)
     return out;
 }
 
-Query decodeQuery(std::string_view query)
+Query DecodeQuery(std::string_view query)
 {
     Query values;
     while (!query.empty()) {
         const auto end = query.find('&');
         const std::string_view pair = query.substr(0, end);
         const auto equals = pair.find('=');
-        const std::string name = decodeValue(pair.substr(0, equals));
-        const std::string value = equals == std::string_view::npos ? std::string() : decodeValue(pair.substr(equals + 1));
+        const std::string name = DecodeValue(pair.substr(0, equals));
+        const std::string value = equals == std::string_view::npos ? std::string() : DecodeValue(pair.substr(equals + 1));
         if (!name.empty()) values.try_emplace(name, value);
         if (end == std::string_view::npos) break;
         query.remove_prefix(end + 1);
@@ -51,7 +51,7 @@ Query decodeQuery(std::string_view query)
     return values;
 }
 
-Endpoint classify(std::string_view path, const Query& query)
+Endpoint Classify(std::string_view path, const Query& query)
 {
     if (path == "/Ver.txt") return Endpoint::Version;
     if (path == "/user_bd/1000.asp") {
@@ -70,7 +70,7 @@ Endpoint classify(std::string_view path, const Query& query)
     return Endpoint::Other;
 }
 
-std::string cookieValue(std::string_view header, std::string_view name)
+std::string CookieValue(std::string_view header, std::string_view name)
 {
     std::string_view rest = header;
     while (!rest.empty()) {
@@ -85,17 +85,17 @@ std::string cookieValue(std::string_view header, std::string_view name)
     return {};
 }
 
-Request decodeRequest(std::string_view target, std::string_view cookie, std::string_view acceptLanguage)
+Request DecodeRequest(std::string_view target, std::string_view cookie, std::string_view acceptLanguage)
 {
     Request request;
     const auto questionMark = target.find('?');
     request.path = std::string(target.substr(0, questionMark));
     request.target = std::string(target);
-    if (questionMark != std::string_view::npos) request.query = decodeQuery(target.substr(questionMark + 1));
+    if (questionMark != std::string_view::npos) request.query = DecodeQuery(target.substr(questionMark + 1));
     request.cookie = std::string(cookie);
     request.acceptLanguage = std::string(acceptLanguage);
-    request.session = cookieValue(cookie, SessionCookie);
-    request.endpoint = classify(request.path, request.query);
+    request.session = CookieValue(cookie, SessionCookie);
+    request.endpoint = Classify(request.path, request.query);
     return request;
 }
 

@@ -45,23 +45,23 @@ struct Request {
 
 // "%XX" becomes that byte and "+" a space (as browsers send form values; the
 // client itself escapes "+" as "%2B"). A "%" without two hex digits stays.
-std::string decodeValue(std::string_view text);
+std::string DecodeValue(std::string_view text);
 
 // A raw query ("a=1&b=%20") as values by name. The first occurrence of a name
 // wins; a pair without "=" has an empty value; a pair without a name is dropped.
-Query decodeQuery(std::string_view query);
+Query DecodeQuery(std::string_view query);
 
 // The endpoint a path and its query address; Endpoint::Other for anything the
 // service does not name (the service's action script with an unknown action
 // included).
-Endpoint classify(std::string_view path, const Query& query);
+Endpoint Classify(std::string_view path, const Query& query);
 
 // The value of the cookie name in a Cookie header ("a=1; name=value"), as
 // sent; empty when the header has no such cookie.
-std::string cookieValue(std::string_view header, std::string_view name);
+std::string CookieValue(std::string_view header, std::string_view name);
 
 // A whole request: the target splits at its first "?" into the path and the
 // raw query.
-Request decodeRequest(std::string_view target, std::string_view cookie = {}, std::string_view acceptLanguage = {});
+Request DecodeRequest(std::string_view target, std::string_view cookie = {}, std::string_view acceptLanguage = {});
 
 } // namespace torvane::devserver

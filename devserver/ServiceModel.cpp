@@ -110,15 +110,15 @@ Answer ServiceModel::answer(const Request& request)
     case Endpoint::KeywordPage:
     case Endpoint::AccountPage:
     case Endpoint::AboutPage: answer.reply = panelPage(request); return answer;
-    case Endpoint::Search: answer.reply = content(pages::searchPage(request.value("wd")), Html); return answer;
+    case Endpoint::Search: answer.reply = content(pages::SearchPage(request.value("wd")), Html); return answer;
     case Endpoint::Other: break;
     }
     if (request.path == "/user_bd/1000.asp")
         answer.reply = content("0", PlainText); // an action the service does not know
     else if (request.path == "/site/")
-        answer.reply = content(pages::sitePage(), Html);
+        answer.reply = content(pages::SitePage(), Html);
     else
-        answer.reply = content(pages::notFoundPage(), Html, 404);
+        answer.reply = content(pages::NotFoundPage(), Html, 404);
     return answer;
 }
 
@@ -169,7 +169,7 @@ Reply ServiceModel::panelLogin(const Request& request)
     const std::string password = request.value("SeoPass");
     const auto it = m_accounts.find(name);
     if (name.empty() || it == m_accounts.end() || it->second.password != password)
-        return content(pages::panelLoginFailedPage(), Html);
+        return content(pages::PanelLoginFailedPage(), Html);
     m_sessions.erase(request.session);
     const std::string id = newSessionId();
     m_sessions[id] = name;
@@ -208,9 +208,9 @@ Reply ServiceModel::panelPage(const Request& request)
         }
     }
     switch (request.endpoint) {
-    case Endpoint::KeywordPage: return content(pages::keywordPage(*account), Html);
-    case Endpoint::AccountPage: return content(pages::accountPage(*account), Html);
-    default: return content(pages::aboutPage(), Html);
+    case Endpoint::KeywordPage: return content(pages::KeywordPage(*account), Html);
+    case Endpoint::AccountPage: return content(pages::AccountPage(*account), Html);
+    default: return content(pages::AboutPage(), Html);
     }
 }
 

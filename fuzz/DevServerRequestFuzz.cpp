@@ -33,23 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    const Request request = decodeRequest(text, text, text);
+    const Request request = DecodeRequest(text, text, text);
     check(request.target == text && request.cookie == text && request.acceptLanguage == text,
           "the target and the headers are kept as sent");
     const auto questionMark = text.find('?');
     check(request.path == text.substr(0, questionMark), "the path is the target up to its first \"?\"");
-    check(request.query == decodeQuery(questionMark == std::string::npos ? std::string_view()
+    check(request.query == DecodeQuery(questionMark == std::string::npos ? std::string_view()
                                                                          : std::string_view(text).substr(questionMark + 1)),
           "the query is what follows the first \"?\"");
     for (const auto& [name, value] : request.query) check(!name.empty(), "every parameter has a name");
-    check(request.endpoint == classify(request.path, request.query), "the endpoint is the one path and query name");
-    check(request.session == cookieValue(text, SessionCookie), "the session is the session cookie's value");
+    check(request.endpoint == Classify(request.path, request.query), "the endpoint is the one path and query name");
+    check(request.session == CookieValue(text, SessionCookie), "the session is the session cookie's value");
     check(request.session.find(';') == std::string::npos, "a cookie value ends at \";\"");
 
-    const std::string decoded = decodeValue(text);
+    const std::string decoded = DecodeValue(text);
     check(decoded.size() <= text.size(), "decoding never lengthens a value");
     if (text.find_first_of("%+") == std::string::npos) check(decoded == text, "a value without \"%\" or \"+\" stays");
-    check(decodeValue(pages::percentEncode(text)) == text, "a percent-encoded value decodes back to its bytes");
+    check(DecodeValue(pages::PercentEncode(text)) == text, "a percent-encoded value decodes back to its bytes");
 
     // The input's lines as names and values of a query the way a client
     // encodes it: decoding gives each name's first value back.
@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Query expected;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
         if (!raw.empty()) raw += '&';
-        raw += pages::percentEncode(parts[i]) + "=" + pages::percentEncode(parts[i + 1]);
+        raw += pages::PercentEncode(parts[i]) + "=" + pages::PercentEncode(parts[i + 1]);
         if (!parts[i].empty()) expected.try_emplace(parts[i], parts[i + 1]);
     }
-    check(decodeQuery(raw) == expected, "an encoded query decodes to its names' first values");
+    check(DecodeQuery(raw) == expected, "an encoded query decodes to its names' first values");
 
     std::string value = text;
     std::erase(value, ';');
-    check(cookieValue("other=1; " + std::string(SessionCookie) + "=" + value, SessionCookie) == value,
+    check(CookieValue("other=1; " + std::string(SessionCookie) + "=" + value, SessionCookie) == value,
           "the session cookie's value comes back as sent");
     return 0;
 }

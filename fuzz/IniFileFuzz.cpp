@@ -81,7 +81,7 @@ void checkOtherLinesSurvive(const QByteArray& before, const QByteArray& after)
 // dropped whole.
 QString readBack(const QString& value)
 {
-    const QByteArray bytes = platform::codepage::encode(value);
+    const QByteArray bytes = platform::codepage::Encode(value);
     qsizetype end = 0;
     while (end < bytes.size()) {
         const auto byte = quint8(bytes[end]);
@@ -90,7 +90,7 @@ QString readBack(const QString& value)
             break;
         end += width;
     }
-    return platform::codepage::decode(bytes.left(end));
+    return platform::codepage::Decode(bytes.left(end));
 }
 
 QString part(const QList<QByteArray>& parts, qsizetype i, const QString& missing)
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   || section.contains(u'\r') || key.contains(u'\n') || key.contains(u'\r')
                   || key.startsWith(u'[') || key.startsWith(u';') || section.trimmed() != section
                   || key.trimmed() != key
-                  || platform::codepage::decode(platform::codepage::encode(section)) != section
-                  || platform::codepage::decode(platform::codepage::encode(key)) != key,
+                  || platform::codepage::Decode(platform::codepage::Encode(section)) != section
+                  || platform::codepage::Decode(platform::codepage::Encode(key)) != key,
               "only a write that could not stay on its line is refused");
         return 0;
     }

@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoded += byte;
         i += 2;
     }
-    check(decoded == platform::codepage::encode(value), "decoding gives back the value's bytes");
+    check(decoded == platform::codepage::Encode(value), "decoding gives back the value's bytes");
     return 0;
 }

@@ -13,11 +13,11 @@ namespace {
 bool comesBack(QChar c)
 {
     namespace codepage = platform::codepage;
-    if (codepage::decode(codepage::encode(QString(c))) != QString(c))
+    if (codepage::Decode(codepage::Encode(QString(c))) != QString(c))
         return false; // the code page cannot hold it: it comes back as "?"
-    const int code = codepage::ansiCode(c);
+    const int code = codepage::AnsiCode(c);
     return code >= settings::DoubleByteThreshold
-        || codepage::characterOf(std::int16_t(code - settings::DoubleByteShift)).has_value();
+        || codepage::CharacterOf(std::int16_t(code - settings::DoubleByteShift)).has_value();
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-using torvane::ui::work::artwork::drawProgramIcon;
+using torvane::ui::work::artwork::DrawProgramIcon;
 using torvane::ui::work::artwork::ProgramIconSizes;
 
 namespace {
@@ -38,7 +38,7 @@ bool writePng(const QDir& out, int side)
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawProgramIcon(painter, side);
+        DrawProgramIcon(painter, side);
     }
     const QString path = iconPath(out, QStringLiteral("%1x%1").arg(side), QStringLiteral("torvane.png"));
     return image.save(path, "PNG") || fail(QStringLiteral("cannot write ") + path);
@@ -57,7 +57,7 @@ bool writeSvg(const QDir& out)
     if (!painter.begin(&svg))
         return fail(QStringLiteral("cannot write ") + path);
     painter.setRenderHint(QPainter::Antialiasing);
-    drawProgramIcon(painter, SvgSide);
+    DrawProgramIcon(painter, SvgSide);
     return painter.end() || fail(QStringLiteral("cannot finish ") + path);
 }
 

@@ -24,7 +24,7 @@ QString EncodeQueryValue(const QString& value)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
     QString out;
-    for (const char byte : platform::codepage::encode(value)) {
+    for (const char byte : platform::codepage::Encode(value)) {
         const auto b = static_cast<unsigned char>(byte);
         const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')
                                 || b == '-' || b == '_' || b == '.' || b == '~';

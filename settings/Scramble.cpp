@@ -18,9 +18,9 @@ QString transform(const QString& text, int shift)
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
-        const int code = codepage::ansiCode(ch);
+        const int code = codepage::AnsiCode(ch);
         if (code < DoubleByteThreshold)
-            out.append(codepage::characterOf(std::int16_t(code + shift)).value_or(QChar(u'?')));
+            out.append(codepage::CharacterOf(std::int16_t(code + shift)).value_or(QChar(u'?')));
         else if (code >= 80 && code <= 126)
             out.append(QChar(char16_t(code - 47)));
         else if (code >= 33 && code <= 79)

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-using torvane::ui::work::artwork::drawProgramIcon;
+using torvane::ui::work::artwork::DrawProgramIcon;
 
 namespace {
 
@@ -27,7 +27,7 @@ QByteArray png(int side)
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawProgramIcon(painter, side);
+        DrawProgramIcon(painter, side);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

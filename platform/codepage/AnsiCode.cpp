@@ -4,13 +4,13 @@
 
 namespace torvane::platform::codepage {
 
-std::int16_t ansiCode(QChar c)
+std::int16_t AnsiCode(QChar c)
 {
     if (c.unicode() < 0x80)
         return std::int16_t(c.unicode());
     if (c.isSurrogate())
         return '?';
-    const QByteArray bytes = encode(QString(c));
+    const QByteArray bytes = Encode(QString(c));
     if (bytes.size() == 1)
         return std::int16_t(quint8(bytes[0])); // "?" for what the code page cannot hold, 0x80 for the euro sign
     if (bytes.size() == 2)
@@ -18,7 +18,7 @@ std::int16_t ansiCode(QChar c)
     return '?';
 }
 
-std::optional<QChar> characterOf(std::int16_t code)
+std::optional<QChar> CharacterOf(std::int16_t code)
 {
     if (code >= 0 && code < 0x80)
         return QChar(char16_t(code));
@@ -37,8 +37,8 @@ std::optional<QChar> characterOf(std::int16_t code)
     // A character only where the bytes are exactly one character of the code
     // page and come back from it: a lead byte alone, or two single bytes
     // (FF FF), are none.
-    const QString text = decode(bytes);
-    if (text.size() != 1 || text[0] == QChar::ReplacementCharacter || encode(text) != bytes)
+    const QString text = Decode(bytes);
+    if (text.size() != 1 || text[0] == QChar::ReplacementCharacter || Encode(text) != bytes)
         return std::nullopt;
     return text[0];
 }

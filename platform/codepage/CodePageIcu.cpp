@@ -87,7 +87,7 @@ bool isAscii(const QByteArray& bytes)
 
 } // namespace
 
-QByteArray encode(const QString& text)
+QByteArray Encode(const QString& text)
 {
     if (text.isEmpty())
         return {};
@@ -109,7 +109,7 @@ QByteArray encode(const QString& text)
     return out;
 }
 
-QString decode(const QByteArray& bytes)
+QString Decode(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};

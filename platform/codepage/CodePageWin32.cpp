@@ -49,7 +49,7 @@ void appendWhole(const char* bytes, int length, QString& out)
 
 } // namespace
 
-QByteArray encode(const QString& text)
+QByteArray Encode(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size() * 2);
@@ -79,7 +79,7 @@ QByteArray encode(const QString& text)
     return out;
 }
 
-QString decode(const QByteArray& bytes)
+QString Decode(const QByteArray& bytes)
 {
     QString out;
     out.reserve(bytes.size());

@@ -176,7 +176,7 @@ QString CurlFetch::openUrl(const QString& url)
     // its ASCII codes come back unchanged, one character per byte, and Chinese
     // text as Chinese. A byte sequence that is not GBK (or a double-byte
     // character split by the cap) becomes U+FFFD.
-    return codepage::decode(body);
+    return codepage::Decode(body);
 }
 
 void CurlFetch::cancel()

@@ -58,7 +58,7 @@ bool sameName(const QString& a, const QString& b)
 ParsedLine parse(const QByteArray& bytes)
 {
     using Kind = ParsedLine::Kind;
-    const QString line = trimBlanks(codepage::decode(bytes));
+    const QString line = trimBlanks(codepage::Decode(bytes));
     if (line.startsWith(u'[')) {
         const qsizetype close = line.indexOf(u']');
         if (close < 0)
@@ -201,7 +201,7 @@ bool hasLineBreak(const QString& text)
 bool isWritableName(const QString& name)
 {
     return !name.isEmpty() && !hasLineBreak(name) && !isBlank(name.front()) && !isBlank(name.back())
-        && codepage::decode(codepage::encode(name)) == name;
+        && codepage::Decode(codepage::Encode(name)) == name;
 }
 
 bool isWritableSection(const QString& section)
@@ -263,7 +263,7 @@ QString IniProfileFile::readString(const QString& section, const QString& key,
             }
         }
     }
-    return codepage::decode(cutToValueLimit(codepage::encode(value)));
+    return codepage::Decode(cutToValueLimit(codepage::Encode(value)));
 }
 
 bool IniProfileFile::writeString(const QString& section, const QString& key, const QString& value,
@@ -276,7 +276,7 @@ bool IniProfileFile::writeString(const QString& section, const QString& key, con
         return false;
 
     ParsedFile file(*content);
-    const QByteArray stored = codepage::encode(storedForm(value));
+    const QByteArray stored = codepage::Encode(storedForm(value));
     if (const auto header = file.findSection(section)) {
         if (const auto line = file.findKey(*header, key)) {
             file.lines[*line].text = keyPart(file.lines[*line].text) + '=' + stored;
@@ -286,11 +286,11 @@ bool IniProfileFile::writeString(const QString& section, const QString& key, con
             for (std::size_t i = *header + 1; i < end; ++i)
                 if (!file.lines[i].text.trimmed().isEmpty())
                     last = i;
-            file.insertAfter(last, codepage::encode(key) + '=' + stored);
+            file.insertAfter(last, codepage::Encode(key) + '=' + stored);
         }
     } else {
-        file.append('[' + codepage::encode(section) + ']');
-        file.append(codepage::encode(key) + '=' + stored);
+        file.append('[' + codepage::Encode(section) + ']');
+        file.append(codepage::Encode(key) + '=' + stored);
     }
 
     // QSaveFile writes a temporary file beside the target, syncs it and renames

@@ -33,7 +33,7 @@ QWebEnginePage::WebAction webAction(PageAction action)
 
 } // namespace
 
-void showPageContextMenu(QWidget* container, QQuickItem* page, QPoint position, bool editable, int editFlags)
+void ShowPageContextMenu(QWidget* container, QQuickItem* page, QPoint position, bool editable, int editFlags)
 {
     if (!container || !page)
         return;

@@ -13,6 +13,6 @@ namespace torvane::platform {
 // flags). A chosen item is done through the page view's act(). The menu pops
 // up and this returns at once: no event loop of its own inside the page's
 // report.
-void showPageContextMenu(QWidget* container, QQuickItem* page, QPoint position, bool editable, int editFlags);
+void ShowPageContextMenu(QWidget* container, QQuickItem* page, QPoint position, bool editable, int editFlags);
 
 } // namespace torvane::platform

@@ -71,7 +71,7 @@ public:
 
     Q_INVOKABLE void contextMenuRequested(QPoint position, bool editable, int editFlags)
     {
-        showPageContextMenu(m_browser.m_container, m_browser.m_page, position, editable, editFlags);
+        ShowPageContextMenu(m_browser.m_container, m_browser.m_page, position, editable, editFlags);
     }
 
     Q_INVOKABLE void scriptDone(int ticket, const QVariant& value)
@@ -132,7 +132,7 @@ WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
     });
 
     m_container = QWidget::createWindowContainer(m_window); // owns the window from now on
-    layout::place(m_container, HiddenLeft, Top, Width, Height);
+    layout::Place(m_container, HiddenLeft, Top, Width, Height);
     m_focus = std::make_unique<PageFocus>(m_container, m_window, m_root);
 }
 
@@ -235,7 +235,7 @@ void WebEngineBrowser::moveTo(int leftTwips)
     if (!m_container)
         return;
     // Out of sight it is hidden as well; the page goes on loading.
-    layout::moveWithinParent(m_container, leftTwips, Top);
+    layout::MoveWithinParent(m_container, leftTwips, Top);
 }
 
 Browser::PageLife WebEngineBrowser::pageLife() const

@@ -49,7 +49,7 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
 
 } // namespace
 
-void installInterfaces()
+void InstallInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&makeInterface);
@@ -58,7 +58,7 @@ void installInterfaces()
     Q_UNUSED(installed);
 }
 
-QString captionName(const QString& caption)
+QString CaptionName(const QString& caption)
 {
     QString name = caption;
     name.remove(u' ').remove(u'\u3000');
@@ -67,10 +67,10 @@ QString captionName(const QString& caption)
     return name;
 }
 
-void labelBy(QLabel* caption, QWidget* box)
+void LabelBy(QLabel* caption, QWidget* box)
 {
     caption->setBuddy(box);
-    box->setAccessibleName(captionName(caption->text()));
+    box->setAccessibleName(CaptionName(caption->text()));
 }
 
 } // namespace torvane::platform::accessibility

@@ -13,14 +13,14 @@ namespace torvane::platform::accessibility {
 // HyperLinkLabel the link role with a press action. The toolkit would report
 // both as a mere client area / static text. Installed once per process; call
 // it before the first window is made (each window's constructor does).
-void installInterfaces();
+void InstallInterfaces();
 
 // The name a caption gives the control it labels: its text without the
 // trailing colon and without the spaces that pad it ("密  码：" names "密码").
-QString captionName(const QString& caption);
+QString CaptionName(const QString& caption);
 
 // caption labels box: box gets its name from the caption, and the caption is
 // the box's buddy label (which screen readers report as "labelled by").
-void labelBy(QLabel* caption, QWidget* box);
+void LabelBy(QLabel* caption, QWidget* box);
 
 } // namespace torvane::platform::accessibility

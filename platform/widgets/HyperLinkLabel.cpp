@@ -15,7 +15,7 @@ namespace torvane::platform {
 HyperLinkLabel::HyperLinkLabel(const QString& caption, QWidget* parent, Look look)
     : QLabel(caption, parent), m_look(look)
 {
-    accessibility::installInterfaces();
+    accessibility::InstallInterfaces();
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::TabFocus);
@@ -101,7 +101,7 @@ void HyperLinkLabel::paintEvent(QPaintEvent* event)
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
-bool openWebAddress(const QString& address)
+bool OpenWebAddress(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();

@@ -47,6 +47,6 @@ private:
 
 // Opens an http(s) address in the user's web browser. Anything else (a file,
 // a command, a custom scheme) is refused: false.
-bool openWebAddress(const QString& address);
+bool OpenWebAddress(const QString& address);
 
 } // namespace torvane::platform

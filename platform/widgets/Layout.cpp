@@ -12,63 +12,63 @@
 
 namespace torvane::platform::layout {
 
-double logicalDpi(const QWidget* widget)
+double LogicalDpi(const QWidget* widget)
 {
     const QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
 
-void place(QWidget* widget, int left, int top, int width, int height)
+void Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(twips::rect(left, top, width, height, logicalDpi(widget)));
+    widget->setGeometry(twips::Rect(left, top, width, height, LogicalDpi(widget)));
 }
 
-void moveTo(QWidget* widget, int left, int top)
+void MoveTo(QWidget* widget, int left, int top)
 {
-    widget->move(twips::point(left, top, logicalDpi(widget)));
+    widget->move(twips::Point(left, top, LogicalDpi(widget)));
 }
 
-void moveWithinParent(QWidget* widget, int left, int top)
+void MoveWithinParent(QWidget* widget, int left, int top)
 {
-    moveTo(widget, left, top);
+    MoveTo(widget, left, top);
     if (const QWidget* parent = widget->parentWidget())
         widget->setVisible(widget->geometry().intersects(parent->rect()));
 }
 
-void sizeAndCentre(QWidget* window, QSize outerTwips)
+void SizeAndCentre(QWidget* window, QSize outerTwips)
 {
-    const double dpi = logicalDpi(window);
-    const QSize client = twips::clientSizeForOuter(outerTwips);
-    window->setFixedSize(twips::toPixels(client.width(), dpi), twips::toPixels(client.height(), dpi));
+    const double dpi = LogicalDpi(window);
+    const QSize client = twips::ClientSizeForOuter(outerTwips);
+    window->setFixedSize(twips::ToPixels(client.width(), dpi), twips::ToPixels(client.height(), dpi));
 
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const QSize screenTwips(twips::fromPixels(area.width(), dpi), twips::fromPixels(area.height(), dpi));
-    const QPoint origin = twips::centredOrigin(screenTwips, outerTwips);
-    window->move(area.topLeft() + twips::point(origin.x(), origin.y(), dpi));
+    const QSize screenTwips(twips::FromPixels(area.width(), dpi), twips::FromPixels(area.height(), dpi));
+    const QPoint origin = twips::CentredOrigin(screenTwips, outerTwips);
+    window->move(area.topLeft() + twips::Point(origin.x(), origin.y(), dpi));
 }
 
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->adjustSize();
-    moveTo(label, left, top);
+    MoveTo(label, left, top);
     return label;
 }
 
-QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width, int height)
+QLineEdit* AddBox(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    place(box, left, top, width, height);
+    Place(box, left, top, width, height);
     return box;
 }
 
-QFrame* addLine(QWidget* parent, const QString& name, QColor colour, int x1, int y1, int x2, int y2)
+QFrame* AddLine(QWidget* parent, const QString& name, QColor colour, int x1, int y1, int x2, int y2)
 {
     auto* line = new QFrame(parent);
     line->setObjectName(name);
@@ -77,14 +77,14 @@ QFrame* addLine(QWidget* parent, const QString& name, QColor colour, int x1, int
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, colour);
     line->setPalette(palette);
-    const double dpi = logicalDpi(line);
-    const QPoint from = twips::point(x1, y1, dpi);
-    line->setGeometry(QRect(from, QSize(x1 == x2 ? 1 : twips::toPixels(x2 - x1, dpi),
-                                        y1 == y2 ? 1 : twips::toPixels(y2 - y1, dpi))));
+    const double dpi = LogicalDpi(line);
+    const QPoint from = twips::Point(x1, y1, dpi);
+    line->setGeometry(QRect(from, QSize(x1 == x2 ? 1 : twips::ToPixels(x2 - x1, dpi),
+                                        y1 == y2 ? 1 : twips::ToPixels(y2 - y1, dpi))));
     return line;
 }
 
-QFont simSun(double points, bool bold)
+QFont SimSun(double points, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),

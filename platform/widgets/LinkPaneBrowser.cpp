@@ -71,7 +71,7 @@ LinkPaneBrowser::LinkPaneBrowser(const QString& siteUrl, RunWhenFree runWhenFree
         m_link = new HyperLinkLabel(OpenText, m_pane, HyperLinkLabel::Look::Link);
         m_link->setObjectName(QStringLiteral("SiteLink"));
         QObject::connect(m_link, &HyperLinkLabel::clicked, m_pane,
-                         [this] { openWebAddress(m_target.toString(QUrl::FullyEncoded)); });
+                         [this] { OpenWebAddress(m_target.toString(QUrl::FullyEncoded)); });
         column->addWidget(m_link, 0, Qt::AlignLeft);
         column->addSpacing(12);
     }
@@ -121,7 +121,7 @@ void LinkPaneBrowser::moveTo(int leftTwips)
 {
     if (!m_pane)
         return;
-    layout::moveWithinParent(m_pane, leftTwips, Top);
+    layout::MoveWithinParent(m_pane, leftTwips, Top);
 }
 
 } // namespace torvane::platform

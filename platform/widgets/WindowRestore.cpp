@@ -6,7 +6,7 @@
 
 namespace torvane::platform {
 
-void restoreWindow(QWidget* window)
+void RestoreWindow(QWidget* window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     // A minimise asked of the window itself (Wayland's decorations do) may

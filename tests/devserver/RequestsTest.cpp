@@ -35,7 +35,7 @@ TEST(DevServerRequestsTest, ValuesArePercentDecodedWithPlusAsSpace)
         {"%%41", "%A"},
         {"%2525", "%25"},
     };
-    for (const Decoding& row : table) EXPECT_EQ(decodeValue(row.text), row.decoded) << row.text;
+    for (const Decoding& row : table) EXPECT_EQ(DecodeValue(row.text), row.decoded) << row.text;
 }
 
 struct QueryDecoding {
@@ -60,7 +60,7 @@ TEST(DevServerRequestsTest, QueriesKeepTheFirstValueOfEachName)
         {"n=%26&m=%3D", {{"n", "&"}, {"m", "="}}},
         {"SeoUser=%D5%C5%C8%FD", {{"SeoUser", "\xD5\xC5\xC8\xFD"}}},
     };
-    for (const QueryDecoding& row : table) EXPECT_EQ(decodeQuery(row.raw), row.query) << row.raw;
+    for (const QueryDecoding& row : table) EXPECT_EQ(DecodeQuery(row.raw), row.query) << row.raw;
 }
 
 struct Classification {
@@ -97,12 +97,12 @@ TEST(DevServerRequestsTest, TargetsAddressTheirEndpoints)
         {"", Endpoint::Other},
         {"?action=Ulogin", Endpoint::Other},
     };
-    for (const Classification& row : table) EXPECT_EQ(decodeRequest(row.target).endpoint, row.endpoint) << row.target;
+    for (const Classification& row : table) EXPECT_EQ(DecodeRequest(row.target).endpoint, row.endpoint) << row.target;
 }
 
 TEST(DevServerRequestsTest, ARequestSplitsAtItsFirstQuestionMarkAndKeepsItsTarget)
 {
-    const Request request = decodeRequest("/user_bd/1000.asp?action=Ulogin&SeoUser=a%3Fb?c&SeoPass=p",
+    const Request request = DecodeRequest("/user_bd/1000.asp?action=Ulogin&SeoUser=a%3Fb?c&SeoPass=p",
                                           "k=v; TorvaneSession=0123abcd", "zh-CN,zh;q=0.9");
     EXPECT_EQ(request.endpoint, Endpoint::Login);
     EXPECT_EQ(request.path, "/user_bd/1000.asp");
@@ -114,13 +114,13 @@ TEST(DevServerRequestsTest, ARequestSplitsAtItsFirstQuestionMarkAndKeepsItsTarge
     EXPECT_EQ(request.acceptLanguage, "zh-CN,zh;q=0.9");
     EXPECT_EQ(request.session, "0123abcd");
 
-    const Request bare = decodeRequest("/site/");
+    const Request bare = DecodeRequest("/site/");
     EXPECT_EQ(bare.path, "/site/");
     EXPECT_TRUE(bare.query.empty());
     EXPECT_EQ(bare.cookie, "");
     EXPECT_EQ(bare.session, "");
 
-    const Request emptyQuery = decodeRequest("/Ver.txt?");
+    const Request emptyQuery = DecodeRequest("/Ver.txt?");
     EXPECT_EQ(emptyQuery.path, "/Ver.txt");
     EXPECT_EQ(emptyQuery.target, "/Ver.txt?");
     EXPECT_TRUE(emptyQuery.query.empty());
@@ -149,8 +149,8 @@ TEST(DevServerRequestsTest, TheSessionIsTheValueOfItsOwnCookie)
         {"TorvaneSession=a b ", "a b "},
     };
     for (const CookieLookup& row : table) {
-        EXPECT_EQ(cookieValue(row.header, SessionCookie), row.session) << row.header;
-        EXPECT_EQ(decodeRequest("/user_bd/Userkwd.asp", row.header).session, row.session) << row.header;
+        EXPECT_EQ(CookieValue(row.header, SessionCookie), row.session) << row.header;
+        EXPECT_EQ(DecodeRequest("/user_bd/Userkwd.asp", row.header).session, row.session) << row.header;
     }
 }
 

@@ -23,7 +23,7 @@ class DevServerModelTest : public ::testing::Test {
 protected:
     Answer ask(const std::string& target, const std::string& cookie = {})
     {
-        return m_model.answer(decodeRequest(target, cookie));
+        return m_model.answer(DecodeRequest(target, cookie));
     }
 
     // Signs demo01 in to the panel and returns the "name=value" of its session cookie.

@@ -46,7 +46,7 @@ TEST(IconFiles, EverySizeIsThere)
 
 TEST(IconFiles, EverySizeIsTheProgramIconAndTheProgramIconNamesThemAll)
 {
-    const QIcon icon = torvane::ui::work::artwork::programIcon();
+    const QIcon icon = torvane::ui::work::artwork::ProgramIcon();
     QList<QSize> sizes;
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
         sizes.append(QSize(side, side));
@@ -66,7 +66,7 @@ TEST(IconFiles, TheWindowIconIsTheSameIconNamingTheWindowListsSizes)
 {
     // What a window hands the X server: every size it names is drawn as the
     // window first shows, so it names no size that window lists never draw.
-    const QIcon icon = torvane::ui::work::artwork::windowIcon();
+    const QIcon icon = torvane::ui::work::artwork::WindowIcon();
     QList<QSize> sizes;
     for (const int side : {16, 24, 32, 48, 64})
         sizes.append(QSize(side, side));

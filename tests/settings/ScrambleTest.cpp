@@ -64,10 +64,10 @@ QString shiftableCharacters()
 {
     QString text;
     for (int code = -32768; code < DoubleByteThreshold; ++code) {
-        const auto ch = codepage::characterOf(std::int16_t(code));
-        const auto shifted = codepage::characterOf(std::int16_t(code - DoubleByteShift));
-        if (ch && shifted && codepage::ansiCode(*ch) == code
-            && codepage::ansiCode(*shifted) == code - DoubleByteShift)
+        const auto ch = codepage::CharacterOf(std::int16_t(code));
+        const auto shifted = codepage::CharacterOf(std::int16_t(code - DoubleByteShift));
+        if (ch && shifted && codepage::AnsiCode(*ch) == code
+            && codepage::AnsiCode(*shifted) == code - DoubleByteShift)
             text.append(*ch);
     }
     return text;
@@ -96,8 +96,8 @@ QString charactersStoredAsPrivateUse()
 {
     QString text;
     for (int code = -32768; code < DoubleByteThreshold; ++code) {
-        const auto ch = codepage::characterOf(std::int16_t(code));
-        const auto stored = codepage::characterOf(std::int16_t(code - DoubleByteShift));
+        const auto ch = codepage::CharacterOf(std::int16_t(code));
+        const auto stored = codepage::CharacterOf(std::int16_t(code - DoubleByteShift));
         const auto privateUse = [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; };
         if (ch && stored && !privateUse(*ch) && privateUse(*stored))
             text.append(*ch);
@@ -121,7 +121,7 @@ TEST(Scramble, LeavesEveryCharacterFromTheThresholdUpAlone)
 {
     QString text;
     for (int code = DoubleByteThreshold; code < 0; ++code)
-        if (const auto ch = codepage::characterOf(std::int16_t(code)); ch && codepage::ansiCode(*ch) == code)
+        if (const auto ch = codepage::CharacterOf(std::int16_t(code)); ch && codepage::AnsiCode(*ch) == code)
             text.append(*ch);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_EQ(ScrambleText(text), text);

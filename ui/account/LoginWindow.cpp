@@ -27,10 +27,10 @@ namespace torvane::ui::account {
 
 namespace {
 
-using platform::layout::addBox;
-using platform::layout::addLabel;
-using platform::layout::addLine;
-using platform::layout::place;
+using platform::layout::AddBox;
+using platform::layout::AddLabel;
+using platform::layout::AddLine;
+using platform::layout::Place;
 
 constexpr int BannerWidth = 327;
 constexpr int BannerHeight = 56;
@@ -122,34 +122,34 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
       m_UserInet(m_makeFetch(service::UserInetTimeout)),
       m_attempt(*this, m_Timer1, *m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
-    platform::accessibility::installInterfaces();
+    platform::accessibility::InstallInterfaces();
     setObjectName(QStringLiteral("login"));
     setWindowTitle(QStringLiteral("搜索引擎逆向搜索利器"));
-    setFont(platform::layout::simSun(9));
+    setFont(platform::layout::SimSun(9));
 
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Banner"));
     banner->setPixmap(BannerPicture(devicePixelRatioF()));
     banner->setGeometry(0, 0, BannerWidth, BannerHeight);
 
-    QLabel* yhm = addLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200);
-    QLabel* mima = addLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680);
+    QLabel* yhm = AddLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200);
+    QLabel* mima = AddLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680);
 
     // Created in tab order: the account box first, then the password box.
-    m_UnameInput = addBox(this, QStringLiteral("UnameInput"), 1800, 1170, 1875, 300);
+    m_UnameInput = AddBox(this, QStringLiteral("UnameInput"), 1800, 1170, 1875, 300);
     SwitchInputMethodOff(m_UnameInput);
-    m_UpassInput = addBox(this, QStringLiteral("UpassInput"), 1800, 1560, 1875, 300);
+    m_UpassInput = AddBox(this, QStringLiteral("UpassInput"), 1800, 1560, 1875, 300);
     m_UpassInput->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UpassInput);
-    platform::accessibility::labelBy(yhm, m_UnameInput);
-    platform::accessibility::labelBy(mima, m_UpassInput);
+    platform::accessibility::LabelBy(yhm, m_UnameInput);
+    platform::accessibility::LabelBy(mima, m_UpassInput);
 
     m_Denglu = new QPushButton(QStringLiteral("登 陆"), this);
     m_Denglu->setObjectName(QStringLiteral("Denglu"));
     // The window's default button: Enter anywhere in the window presses it
     // (keyPressEvent), and the style draws it as the default.
     m_Denglu->setDefault(true);
-    place(m_Denglu, 1080, 2160, 1575, 375);
+    Place(m_Denglu, 1080, 2160, 1575, 375);
 
     // Only the box shows; `Jizhu` beside it is its visible label. The
     // control reaches a little under the label (2820 + 180 > 2985), so the
@@ -157,15 +157,15 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     auto* remUser = new BoxOnlyCheckBox(QStringLiteral("记住用户"), this);
     m_RemUser = remUser;
     m_RemUser->setObjectName(QStringLiteral("RemUser"));
-    place(m_RemUser, 2820, 2250, 180, 180);
+    Place(m_RemUser, 2820, 2250, 180, 180);
     m_Jizhu = new platform::HyperLinkLabel(QStringLiteral("记住用户信息"), this);
     m_Jizhu->setObjectName(QStringLiteral("Jizhu"));
-    place(m_Jizhu, 2985, 2220, 1200, 240);
+    Place(m_Jizhu, 2985, 2220, 1200, 240);
     // Its focus frame takes one pixel more on each side.
     remUser->setBoxSize(m_Jizhu->x() - m_RemUser->x() - 2);
     m_Zhuce = new platform::HyperLinkLabel(QStringLiteral("注册新用户"), this);
     m_Zhuce->setObjectName(QStringLiteral("Zhuce"));
-    place(m_Zhuce, 2985, 2415, 1020, 240);
+    Place(m_Zhuce, 2985, 2415, 1020, 240);
 
     m_StateLab = new QLabel(QStringLiteral("软件加载完毕！"), this);
     m_StateLab->setObjectName(QStringLiteral("StateLab"));
@@ -174,13 +174,13 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     QPalette red = m_StateLab->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_StateLab->setPalette(red);
-    platform::layout::moveTo(m_StateLab, 1680, 2700);
+    platform::layout::MoveTo(m_StateLab, 1680, 2700);
     m_StateLab->adjustSize();
 
     const QColor silver(192, 192, 192);
-    addLine(this, QStringLiteral("Line1"), silver, 360, 840, 4440, 840);
-    addLine(this, QStringLiteral("Line2"), silver, 600, 360, 600, 2880);
-    addLine(this, QStringLiteral("Line3"), silver, 4200, 360, 4200, 2880);
+    AddLine(this, QStringLiteral("Line1"), silver, 360, 840, 4440, 840);
+    AddLine(this, QStringLiteral("Line2"), silver, 600, 360, 600, 2880);
+    AddLine(this, QStringLiteral("Line3"), silver, 4200, 360, 4200, 2880);
     banner->raise(); // the side lines run up behind it
 
     setTabOrder(m_UnameInput, m_UpassInput);
@@ -242,7 +242,7 @@ void LoginWindow::openRegistration()
 
 void LoginWindow::setOuterSize(QSize twips)
 {
-    platform::layout::sizeAndCentre(this, twips);
+    platform::layout::SizeAndCentre(this, twips);
 }
 
 QString LoginWindow::accountText() const

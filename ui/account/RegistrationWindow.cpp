@@ -17,20 +17,20 @@ namespace torvane::ui::account {
 
 namespace {
 
-using platform::layout::addBox;
-using platform::layout::place;
+using platform::layout::AddBox;
+using platform::layout::Place;
 
 // One of the `ULab` labels (the index is part of its name), sized to its caption.
 QLabel* AddULab(QWidget* frame, int index, const QString& caption, int left, int top)
 {
-    return platform::layout::addLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
+    return platform::layout::AddLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
 }
 
 // box is named by its caption and described by the rule beside it (without
 // its leading "*"), as a screen reader reads them.
 void Describe(QLineEdit* box, QLabel* caption, QLabel* rule = nullptr)
 {
-    platform::accessibility::labelBy(caption, box);
+    platform::accessibility::LabelBy(caption, box);
     if (rule)
         box->setAccessibleDescription(rule->text().remove(u'*'));
 }
@@ -47,7 +47,7 @@ public:
     // Places the label at left, top (twips); width and height (twips) are its least size.
     void place(int left, int top, int width, int height)
     {
-        platform::layout::place(this, left, top, width, height);
+        platform::layout::Place(this, left, top, width, height);
         m_designed = size();
     }
 
@@ -82,61 +82,61 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     setObjectName(QStringLiteral("UregFrm"));
     setWindowTitle(QStringLiteral("Torvane"));
     setModal(true);
-    setFont(platform::layout::simSun(9));
+    setFont(platform::layout::SimSun(9));
 
     auto* title = new QLabel(QStringLiteral("帐号注册"), this);
     title->setObjectName(QStringLiteral("Label1"));
-    title->setFont(platform::layout::simSun(10.5, true));
-    place(title, 1920, 120, 900, 210);
+    title->setFont(platform::layout::SimSun(10.5, true));
+    Place(title, 1920, 120, 900, 210);
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("RegFrame"));
-    place(frame, 60, 360, 4575, 3375);
+    Place(frame, 60, 360, 4575, 3375);
 
     // Created in tab order; the labels take no focus.
     QLabel* nameCaption = AddULab(frame, 0, QStringLiteral("用户名："), 250, 400);
-    m_URegName = addBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
+    m_URegName = AddBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
     m_URegName->setMaxLength(12);
     m_URegName->setToolTip(QStringLiteral("6-12位数字字母组合"));
     SwitchInputMethodOff(m_URegName);
     Describe(m_URegName, nameCaption, AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400));
 
     QLabel* passCaption = AddULab(frame, 1, QStringLiteral("密　码："), 250, 820);
-    m_URegPass = addBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
+    m_URegPass = AddBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
     m_URegPass->setEchoMode(QLineEdit::Password);
     m_URegPass->setMaxLength(12);
     SwitchInputMethodOff(m_URegPass);
     Describe(m_URegPass, passCaption, AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820));
 
     QLabel* confirmCaption = AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210);
-    m_UCfgPass = addBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
+    m_UCfgPass = AddBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
     m_UCfgPass->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UCfgPass);
     Describe(m_UCfgPass, confirmCaption, AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210));
 
-    m_WebDomain = addBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
+    m_WebDomain = AddBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
     m_WebDomain->setMaxLength(50);
     SwitchInputMethodOff(m_WebDomain);
     m_WebDomain->hide();
 
     QLabel* emailCaption = AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680);
-    m_UEmail = addBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
+    m_UEmail = AddBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
     m_UEmail->setMaxLength(50);
     Describe(m_UEmail, emailCaption, AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680));
 
     QLabel* qqCaption = AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120);
-    m_UQQ = addBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
+    m_UQQ = AddBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
     Describe(m_UQQ, qqCaption);
 
     QLabel* codeCaption = AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530);
-    m_CfgCode = addBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
+    m_CfgCode = AddBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
     SwitchInputMethodOff(m_CfgCode);
     Describe(m_CfgCode, codeCaption);
 
     m_CfgCodeLab = new CodeLabel(frame);
     m_CfgCodeLab->setObjectName(QStringLiteral("CfgCodeLab"));
     m_CfgCodeLab->place(2000, 2500, 480, 210);
-    m_CfgCodeLab->setFont(platform::layout::simSun(10.5, true));
+    m_CfgCodeLab->setFont(platform::layout::SimSun(10.5, true));
     QPalette darkRed = m_CfgCodeLab->palette();
     darkRed.setColor(QPalette::WindowText, QColor(192, 0, 0));
     m_CfgCodeLab->setPalette(darkRed);
@@ -146,7 +146,7 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     // The default button: Enter in any box, or on the button, registers like
     // a click (nothing while it is disabled).
     m_BtnReg->setDefault(true);
-    place(m_BtnReg, 1680, 2880, 1215, 375);
+    Place(m_BtnReg, 1680, 2880, 1215, 375);
 
     setTabOrder(m_URegName, m_URegPass);
     setTabOrder(m_URegPass, m_UCfgPass);
@@ -165,7 +165,7 @@ RegistrationWindow::~RegistrationWindow() = default;
 
 void RegistrationWindow::setOuterSize(QSize twips)
 {
-    platform::layout::sizeAndCentre(this, twips);
+    platform::layout::SizeAndCentre(this, twips);
 }
 
 QLineEdit* RegistrationWindow::box(Box which) const

@@ -38,7 +38,7 @@ QPixmap paint(QSize size, const std::function<void(QPainter&)>& draw, qreal rati
 
 } // namespace
 
-void drawProgramIcon(QPainter& p, qreal side)
+void DrawProgramIcon(QPainter& p, qreal side)
 {
     QLinearGradient fill(0, 0, 0, side);
     fill.setColorAt(0, Blue);
@@ -89,7 +89,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
-        drawProgramIcon(*painter, side);
+        DrawProgramIcon(*painter, side);
         painter->restore();
     }
 
@@ -125,17 +125,17 @@ private:
 
 } // namespace
 
-QIcon programIcon()
+QIcon ProgramIcon()
 {
     return QIcon(new ProgramIconEngine(ProgramIconSizes));
 }
 
-QIcon windowIcon()
+QIcon WindowIcon()
 {
     return QIcon(new ProgramIconEngine(WindowIconSizes));
 }
 
-QPixmap workPicture()
+QPixmap WorkPicture()
 {
     return paint(QSize(137, 113), [](QPainter& p) {
         // The panel.
@@ -195,7 +195,7 @@ QPixmap workPicture()
     });
 }
 
-QPixmap versionBadge()
+QPixmap VersionBadge()
 {
     return paint(QSize(16, 16), [](QPainter& p) {
         drawBadgeDisc(p);
@@ -205,7 +205,7 @@ QPixmap versionBadge()
     });
 }
 
-QPixmap siteBadge()
+QPixmap SiteBadge()
 {
     return paint(QSize(16, 16), [](QPainter& p) {
         drawBadgeDisc(p);

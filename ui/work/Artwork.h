@@ -22,25 +22,25 @@ inline constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64};
 
 // The program's icon, also shown in the notification area: three rising bars
 // on a blue tile, drawn at the size it is shown in.
-QIcon programIcon();
+QIcon ProgramIcon();
 
 // The same icon as the windows' icon, naming only WindowIconSizes; drawn at
 // any size asked for all the same.
-QIcon windowIcon();
+QIcon WindowIcon();
 
 // Paints the program's icon into the square of side x side logical pixels at
-// the painter's origin (the painter antialiases). programIcon() and the icon
+// the painter's origin (the painter antialiases). ProgramIcon() and the icon
 // files installed with the program are all painted by it.
-void drawProgramIcon(QPainter& painter, qreal side);
+void DrawProgramIcon(QPainter& painter, qreal side);
 
 // `Image1`: a search box, ranked results, a rising trend and a magnifier,
 // 137 x 113 pixels.
-QPixmap workPicture();
+QPixmap WorkPicture();
 
 // `SeoBottom` 0, beside the version label: an information mark, 16 x 16.
-QPixmap versionBadge();
+QPixmap VersionBadge();
 
 // `SeoBottom` 1, beside the site link: a globe, 16 x 16.
-QPixmap siteBadge();
+QPixmap SiteBadge();
 
 } // namespace torvane::ui::work::artwork

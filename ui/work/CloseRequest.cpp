@@ -10,18 +10,18 @@ bool HandleCloseRequest(bool startBtnEnabled, platform::Dialogs& dialogs, const 
 {
     using platform::Dialogs;
     if (!startBtnEnabled) {
-        guarded([&] { dialogs.show({CloseText::StopFirst, Dialogs::Buttons::Ok, platform::ApplicationTitle}); });
+        Guarded([&] { dialogs.show({CloseText::StopFirst, Dialogs::Buttons::Ok, platform::ApplicationTitle}); });
         return true;
     }
 
     Dialogs::Answer answer = Dialogs::Answer::No;
-    guarded([&] { answer = dialogs.show({CloseText::ConfirmQuit, Dialogs::Buttons::YesNo, CloseText::ConfirmTitle}); });
+    Guarded([&] { answer = dialogs.show({CloseText::ConfirmQuit, Dialogs::Buttons::YesNo, CloseText::ConfirmTitle}); });
     if (answer != Dialogs::Answer::Yes)
         return true;
 
     // The icon goes first, so that none is left behind once the program has ended.
-    guarded(removeTrayIcon);
-    guarded(endProgram);
+    Guarded(removeTrayIcon);
+    Guarded(endProgram);
     return false;
 }
 

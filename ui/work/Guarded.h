@@ -10,7 +10,7 @@ namespace torvane::ui::work {
 // caller goes on with its next one (the work tick and the close request work
 // this way).
 template <typename Step>
-void guarded(Step&& step)
+void Guarded(Step&& step)
 {
     try {
         step();

@@ -152,11 +152,11 @@ void WorkCycle::workTick()
     m_StatusText = WorkText::Reading;
 
     QString reply;
-    guarded([&] { reply = m_WorkInets.openUrl(m_catalogue.workPoll(m_session.SessionAccount)); });
+    Guarded([&] { reply = m_WorkInets.openUrl(m_catalogue.workPoll(m_session.SessionAccount)); });
     // A click on StopBtn or a due progress tick may run here.
-    guarded([&] { m_events.processPendingEvents(); });
+    Guarded([&] { m_events.processPendingEvents(); });
     if (!reply.isEmpty())
-        guarded([&] { m_WorkInets.cancel(); });
+        Guarded([&] { m_WorkInets.cancel(); });
 
     const service::WorkPollReply kind = service::ClassifyWorkPollReply(reply);
     static const char* const KindNames[] = {"network failure or no reply", "illegal", "server error", "no keywords",
@@ -192,7 +192,7 @@ void WorkCycle::workTick()
     showAccountState(reply);
     m_StatusText = WorkText::Submitting;
     // The search ping's reply is not read, and the fetch is not cancelled.
-    guarded([&] { m_WorkInet.openUrl(m_catalogue.searchPing()); });
+    Guarded([&] { m_WorkInet.openUrl(m_catalogue.searchPing()); });
     qCDebug(platform::log::cycle) << "search sent; completion in" << CompletionDelayMs << "ms";
     m_TijiaoTimer.setEnabled(true);
     m_TijiaoTimer.setInterval(CompletionDelayMs);

@@ -58,7 +58,7 @@ WorkTray::WorkTray(QWidget* window, std::function<void()> requestClose, const De
         m_notifier = desktop.makeNotifier(m_icon);
 
     m_icon->setObjectName(QStringLiteral("TrayIcon"));
-    m_icon->setIcon(artwork::programIcon());
+    m_icon->setIcon(artwork::ProgramIcon());
     m_icon->setToolTip(platform::ApplicationTitle);
     // A click on the icon or its menu while a fetch waits is handled after
     // the wait, like any other click.
@@ -172,7 +172,7 @@ void WorkTray::showWindow()
     // the window is mapped anew, which the compositor shows in front.
     if (onWayland() && m_window->isVisible() && m_window->isMinimized())
         m_window->hide();
-    platform::restoreWindow(m_window);
+    platform::RestoreWindow(m_window);
 }
 
 void WorkTray::checkTray()

@@ -32,10 +32,10 @@ namespace torvane::ui::work {
 
 namespace {
 
-using platform::layout::addLabel;
-using platform::layout::addLine;
-using platform::layout::moveTo;
-using platform::layout::place;
+using platform::layout::AddLabel;
+using platform::layout::AddLine;
+using platform::layout::MoveTo;
+using platform::layout::Place;
 
 constexpr QSize OuterSizeTwips(12750, 9000);
 constexpr int PageTop = 520;
@@ -92,7 +92,7 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture
     label->setObjectName(name);
     label->setPixmap(picture);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(label, left, top, width, height);
+    Place(label, left, top, width, height);
     return label;
 }
 
@@ -114,11 +114,11 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
       m_WorkInet(m_services.makeFetch(service::WorkInetTimeout)),
       m_events(std::make_unique<platform::QtEventPump>())
 {
-    platform::accessibility::installInterfaces();
+    platform::accessibility::InstallInterfaces();
     setObjectName(QStringLiteral("MyGongzuo"));
     setWindowTitle(platform::ApplicationTitle);
-    setWindowIcon(artwork::windowIcon());
-    setFont(platform::layout::simSun(9));
+    setWindowIcon(artwork::WindowIcon());
+    setFont(platform::layout::SimSun(9));
 
     createControls();
     m_cycle = std::make_unique<WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets,
@@ -147,7 +147,7 @@ void WorkWindow::createControls()
         m_tbsOptions->setTabToolTip(i, QString::fromUtf16(tab.toolTip));
     }
     m_tbsOptions->setCurrentIndex(0);
-    place(m_tbsOptions, 105, 200, 12450, 8000);
+    Place(m_tbsOptions, 105, 200, 12450, 8000);
     // A click on a tab arrives before the selection changes: select it here,
     // so that the handler reads the new tab. currentChanged then reports it,
     // or, for the tab already selected, the click itself.
@@ -184,7 +184,7 @@ void WorkWindow::createControls()
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
         page->setAutoFillBackground(true);
-        place(page, i == 0 ? PageShownLeft : PageHiddenLeft, PageTop, PageWidth, 7620);
+        Place(page, i == 0 ? PageShownLeft : PageHiddenLeft, PageTop, PageWidth, 7620);
         page->setVisible(i == 0);
         m_picOptions[i] = page;
     }
@@ -198,30 +198,30 @@ void WorkWindow::createControls()
 void WorkWindow::createWorkPage(QWidget* page)
 {
     // Created from the bottom of the stacking order up.
-    addLabel(page, {}, QStringLiteral("状态："), 1575, 5115);
-    m_Zhuangtai = addLabel(page, QStringLiteral("Zhuangtai"), QStringLiteral("-"), 2160, 5160);
-    addLine(page, QStringLiteral("Line23"), Grey, 1560, 5430, 3960, 5430);
-    addLabel(page, {}, QStringLiteral("帐号："), 1560, 4605);
-    addLine(page, QStringLiteral("Line4"), Grey, 1560, 4965, 3960, 4965);
+    AddLabel(page, {}, QStringLiteral("状态："), 1575, 5115);
+    m_Zhuangtai = AddLabel(page, QStringLiteral("Zhuangtai"), QStringLiteral("-"), 2160, 5160);
+    AddLine(page, QStringLiteral("Line23"), Grey, 1560, 5430, 3960, 5430);
+    AddLabel(page, {}, QStringLiteral("帐号："), 1560, 4605);
+    AddLine(page, QStringLiteral("Line4"), Grey, 1560, 4965, 3960, 4965);
 
-    m_HSeoname = addLabel(page, QStringLiteral("HSeoname"), QStringLiteral("-"), 2160, 4605);
-    m_HSeoname->setFont(platform::layout::simSun(9, true));
+    m_HSeoname = AddLabel(page, QStringLiteral("HSeoname"), QStringLiteral("-"), 2160, 4605);
+    m_HSeoname->setFont(platform::layout::SimSun(9, true));
     m_HSeoname->adjustSize();
 
     // An etched rule across the page: grey with light grey beneath.
-    addLine(page, QStringLiteral("Line2"), Grey, 0, 2760, 12120, 2760);
-    addLine(page, QStringLiteral("Line3"), QColor(224, 224, 224), 0, 2770, 12120, 2770);
+    AddLine(page, QStringLiteral("Line2"), Grey, 0, 2760, 12120, 2760);
+    AddLine(page, QStringLiteral("Line3"), QColor(224, 224, 224), 0, 2770, 12120, 2770);
 
-    makePicture(page, QStringLiteral("Image1"), artwork::workPicture(), 7920, 4440, 2055, 1695);
+    makePicture(page, QStringLiteral("Image1"), artwork::WorkPicture(), 7920, 4440, 2055, 1695);
 
     m_StartBtn = new QPushButton(QStringLiteral("开 始"), page);
     m_StartBtn->setObjectName(QStringLiteral("StartBtn"));
-    place(m_StartBtn, 1680, 1920, 1100, 350);
+    Place(m_StartBtn, 1680, 1920, 1100, 350);
 
     m_StopBtn = new QPushButton(QStringLiteral("暂 停"), page);
     m_StopBtn->setObjectName(QStringLiteral("StopBtn"));
     m_StopBtn->setEnabled(false);
-    place(m_StopBtn, 3600, 1920, 1100, 350);
+    Place(m_StopBtn, 3600, 1920, 1100, 350);
 
     m_PBar = new QLineEdit(QStringLiteral("准备工作"), page);
     m_PBar->setObjectName(QStringLiteral("PBar"));
@@ -231,7 +231,7 @@ void WorkWindow::createWorkPage(QWidget* page)
     QPalette palette = m_PBar->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     m_PBar->setPalette(palette);
-    place(m_PBar, 1200, 960, 6855, 255);
+    Place(m_PBar, 1200, 960, 6855, 255);
 
     // Disabled until a run starts, like the other rest states show it.
     m_ProgressBar = new QProgressBar(page);
@@ -240,28 +240,28 @@ void WorkWindow::createWorkPage(QWidget* page)
     m_ProgressBar->setValue(0);
     m_ProgressBar->setTextVisible(false);
     m_ProgressBar->setEnabled(false);
-    place(m_ProgressBar, 1200, 1200, 9705, 255);
+    Place(m_ProgressBar, 1200, 1200, 9705, 255);
 }
 
 void WorkWindow::createBottomBar()
 {
-    makePicture(this, QStringLiteral("SeoBottom0"), artwork::versionBadge(), 6720, 8280, 240, 240);
-    makePicture(this, QStringLiteral("SeoBottom1"), artwork::siteBadge(), 10125, 8280, 240, 240);
-    m_Dangqiangbanben = addLabel(this, QStringLiteral("Dangqiangbanben"), {}, 7050, 8280);
+    makePicture(this, QStringLiteral("SeoBottom0"), artwork::VersionBadge(), 6720, 8280, 240, 240);
+    makePicture(this, QStringLiteral("SeoBottom1"), artwork::SiteBadge(), 10125, 8280, 240, 240);
+    m_Dangqiangbanben = AddLabel(this, QStringLiteral("Dangqiangbanben"), {}, 7050, 8280);
 
     m_HyperLink11 = new platform::HyperLinkLabel(QStringLiteral("Torvane官方网站"), this);
     m_HyperLink11->setObjectName(QStringLiteral("HyperLink11"));
     m_HyperLink11->setToolTip(ContactText);
     m_HyperLink11->adjustSize();
-    moveTo(m_HyperLink11, 10350, 8280);
+    MoveTo(m_HyperLink11, 10350, 8280);
     // Only an http(s) address is opened; anything else is refused there.
     connect(m_HyperLink11, &platform::HyperLinkLabel::clicked, this,
-            [this] { platform::openWebAddress(m_siteUrl); });
+            [this] { platform::OpenWebAddress(m_siteUrl); });
 }
 
 void WorkWindow::load()
 {
-    platform::layout::sizeAndCentre(this, OuterSizeTwips);
+    platform::layout::SizeAndCentre(this, OuterSizeTwips);
 
     // Without a notification area this does nothing, and the program carries on.
     m_tray->show();
@@ -278,7 +278,7 @@ void WorkWindow::attachBrowser(QWidget* view)
     view->setParent(this);
     if (view->objectName().isEmpty())
         view->setObjectName(QStringLiteral("WebInternet"));
-    place(view, 20000, 840, 12195, 7215);
+    Place(view, 20000, 840, 12195, 7215);
     view->raise();
     // Out of sight until a panel tab moves it in (the browser shows itself
     // only within the window). Tab goes from the tab strip into the page.
@@ -334,7 +334,7 @@ int WorkWindow::selectedTab() const
 void WorkWindow::placePage(int page, int leftTwips)
 {
     QWidget* picture = m_picOptions.at(page);
-    moveTo(picture, leftTwips, PageTop);
+    MoveTo(picture, leftTwips, PageTop);
     // A page out of sight is hidden too: none of its controls takes the focus
     // or a key, and screen readers pass it by. If it held the focus, the
     // focus goes to the tab strip.

@@ -35,8 +35,8 @@ TEST(CodePage, AnsiCodeAndCharacterOfAreInverse)
 {
     for (const CodeCase& c : Codes) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(codepage::ansiCode(QChar(c.character)), c.code);
-        EXPECT_EQ(codepage::characterOf(c.code), std::optional<QChar>(QChar(c.character)));
+        EXPECT_EQ(codepage::AnsiCode(QChar(c.character)), c.code);
+        EXPECT_EQ(codepage::CharacterOf(c.code), std::optional<QChar>(QChar(c.character)));
     }
 }
 
@@ -46,7 +46,7 @@ TEST(CodePage, WhatGbkCannotHoldHasTheCodeOfAQuestionMark)
                                 0xD83D /* lone high surrogate */, 0xDE00 /* lone low surrogate */};
     for (const char16_t c : outside) {
         SCOPED_TRACE(int(c));
-        EXPECT_EQ(codepage::ansiCode(QChar(c)), 63);
+        EXPECT_EQ(codepage::AnsiCode(QChar(c)), 63);
     }
 }
 
@@ -62,7 +62,7 @@ TEST(CodePage, CodesThatAreNoCharacterGiveNothing)
     };
     for (const std::int16_t code : codes) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(codepage::characterOf(code), std::nullopt);
+        EXPECT_EQ(codepage::CharacterOf(code), std::nullopt);
     }
 }
 
@@ -81,17 +81,17 @@ TEST(CodePage, EncodesAndDecodesGbkBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(codepage::encode(c.text), c.bytes);
-        EXPECT_EQ(codepage::decode(c.bytes), c.text);
+        EXPECT_EQ(codepage::Encode(c.text), c.bytes);
+        EXPECT_EQ(codepage::Decode(c.bytes), c.text);
     }
 }
 
 TEST(CodePage, EncodingPutsAQuestionMarkForEachUnitGbkCannotHold)
 {
-    EXPECT_EQ(codepage::encode(QStringLiteral("aก啊")), QByteArray("a?\xB0\xA1"));
+    EXPECT_EQ(codepage::Encode(QStringLiteral("aก啊")), QByteArray("a?\xB0\xA1"));
     // A character outside the BMP is two code units, so two question marks.
-    EXPECT_EQ(codepage::encode(QStringLiteral("x\U0001F600y")), QByteArray("x??y"));
-    EXPECT_EQ(codepage::encode(QString(QChar(0xD83D))), QByteArray("?"));
+    EXPECT_EQ(codepage::Encode(QStringLiteral("x\U0001F600y")), QByteArray("x??y"));
+    EXPECT_EQ(codepage::Encode(QString(QChar(0xD83D))), QByteArray("?"));
 }
 
 // Windows' code page 936 gives the user-defined and unassigned areas, and the
@@ -114,9 +114,9 @@ TEST(CodePage, AgreesWithWindowsOnItsPrivateUseArea)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         const QString text(QChar(c.character));
-        EXPECT_EQ(codepage::decode(c.bytes), text);
-        EXPECT_EQ(codepage::encode(text), c.bytes);
-        EXPECT_EQ(codepage::characterOf(codepage::ansiCode(QChar(c.character))), QChar(c.character));
+        EXPECT_EQ(codepage::Decode(c.bytes), text);
+        EXPECT_EQ(codepage::Encode(text), c.bytes);
+        EXPECT_EQ(codepage::CharacterOf(codepage::AnsiCode(QChar(c.character))), QChar(c.character));
     }
 }
 
@@ -130,10 +130,10 @@ TEST(CodePage, EveryDoubleByteCodeDecodesToOneCharacterAndEncodesBack)
                 continue;
             QByteArray bytes;
             bytes.append(char(lead)).append(char(trail));
-            const QString text = codepage::decode(bytes);
+            const QString text = codepage::Decode(bytes);
             ASSERT_EQ(text.size(), 1) << bytes.toHex().toStdString();
             ASSERT_NE(text[0], QChar::ReplacementCharacter) << bytes.toHex().toStdString();
-            ASSERT_EQ(codepage::encode(text), bytes) << bytes.toHex().toStdString();
+            ASSERT_EQ(codepage::Encode(text), bytes) << bytes.toHex().toStdString();
             if (text[0].unicode() >= 0xE000 && text[0].unicode() <= 0xF8FF)
                 privateUse.insert(text[0].unicode());
             ++codes;
@@ -153,8 +153,8 @@ TEST(CodePage, InvisibleCharactersOutsideTheCodePageBecomeAQuestionMarkToo)
                                   0x206F, 0x3164, 0xFE00, 0xFE0F, 0xFEFF, 0xFFA0};
     for (const char16_t c : invisible) {
         SCOPED_TRACE(int(c));
-        EXPECT_EQ(codepage::encode(u'a' + QString(QChar(c)) + u'b'), QByteArray("a?b"));
-        EXPECT_EQ(codepage::ansiCode(QChar(c)), 63);
+        EXPECT_EQ(codepage::Encode(u'a' + QString(QChar(c)) + u'b'), QByteArray("a?b"));
+        EXPECT_EQ(codepage::AnsiCode(QChar(c)), 63);
     }
 }
 
@@ -177,7 +177,7 @@ TEST(CodePage, ALeadByteWithoutItsTrailByteNeverSwallowsTheNextCharacter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(codepage::decode(c.bytes), c.text);
+        EXPECT_EQ(codepage::Decode(c.bytes), c.text);
     }
 }
 

@@ -181,12 +181,12 @@ TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
     ASSERT_TRUE(waitUntil([&] { return loads == 1; }));
     EXPECT_EQ(panelRequests(), std::vector{Endpoint::PanelLogin});
     EXPECT_EQ(server.requests().front().query.at("SeoUser"), "demo01");
-    const double dpi = platform::layout::logicalDpi(browser.widget());
-    EXPECT_EQ(browser.widget()->x(), platform::twips::toPixels(20000, dpi));
+    const double dpi = platform::layout::LogicalDpi(browser.widget());
+    EXPECT_EQ(browser.widget()->x(), platform::twips::ToPixels(20000, dpi));
 
     tabs.tabClicked();
-    EXPECT_EQ(browser.widget()->x(), platform::twips::toPixels(210, dpi));
-    EXPECT_EQ(browser.widget()->y(), platform::twips::toPixels(840, dpi));
+    EXPECT_EQ(browser.widget()->x(), platform::twips::ToPixels(210, dpi));
+    EXPECT_EQ(browser.widget()->y(), platform::twips::ToPixels(840, dpi));
     ASSERT_TRUE(waitUntil([&] { return showsKeywordPage() && bodyFitsTheBrowser(); }));
     EXPECT_EQ(panelRequests(), (std::vector{Endpoint::PanelLogin, Endpoint::KeywordPage}));
 

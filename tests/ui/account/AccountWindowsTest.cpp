@@ -45,7 +45,7 @@ T* Child(QWidget* window, const char* name)
 
 QRect Twips(QWidget* widget, int left, int top, int width, int height)
 {
-    return platform::twips::rect(left, top, width, height, platform::layout::logicalDpi(widget));
+    return platform::twips::Rect(left, top, width, height, platform::layout::LogicalDpi(widget));
 }
 
 // The widget that Tab moves the focus to from widget.
@@ -173,9 +173,9 @@ TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
     EXPECT_EQ(banner->geometry(), QRect(0, 0, 327, 56));
     EXPECT_EQ(banner->pixmap().deviceIndependentSize(), QSizeF(327, 56));
 
-    const double dpi = platform::layout::logicalDpi(&window);
-    const QSize client = platform::twips::clientSizeForOuter(QSize(4950, 3525));
-    EXPECT_EQ(window.size(), QSize(platform::twips::toPixels(client.width(), dpi), platform::twips::toPixels(client.height(), dpi)));
+    const double dpi = platform::layout::LogicalDpi(&window);
+    const QSize client = platform::twips::ClientSizeForOuter(QSize(4950, 3525));
+    EXPECT_EQ(window.size(), QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
 }
 
 TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePassword)
@@ -528,9 +528,9 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
     EXPECT_DOUBLE_EQ(code->font().pointSizeF(), 10.5);
     EXPECT_TRUE(Child<QLabel>(&window, "Label1")->font().bold());
 
-    const double dpi = platform::layout::logicalDpi(&window);
-    const QSize client = platform::twips::clientSizeForOuter(QSize(4800, 4275));
-    EXPECT_EQ(window.size(), QSize(platform::twips::toPixels(client.width(), dpi), platform::twips::toPixels(client.height(), dpi)));
+    const double dpi = platform::layout::LogicalDpi(&window);
+    const QSize client = platform::twips::ClientSizeForOuter(QSize(4800, 4275));
+    EXPECT_EQ(window.size(), QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
 }
 
 // The code is typed from its label: no digit may be cut off, whatever font
@@ -548,7 +548,7 @@ TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
     for (const double points : {10.5, 16.0, 28.0, 48.0}) {
         SCOPED_TRACE(points);
         for (const bool wide : {false, true}) {
-            QFont font = platform::layout::simSun(points, true);
+            QFont font = platform::layout::SimSun(points, true);
             if (wide)
                 font.setLetterSpacing(QFont::PercentageSpacing, 200);
             code->setFont(font);

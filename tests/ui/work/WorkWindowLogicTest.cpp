@@ -39,8 +39,8 @@ TEST(WorkWindowPlacement, CentresTheDesignedSizeOnTheScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.widthPx) + "x" + std::to_string(c.heightPx) + " at " + std::to_string(c.dpi));
         namespace twips = platform::twips;
-        const QSize screen(twips::fromPixels(c.widthPx, c.dpi), twips::fromPixels(c.heightPx, c.dpi));
-        EXPECT_EQ(twips::centredOrigin(screen, QSize(12750, 9000)), QPoint(c.left, c.top));
+        const QSize screen(twips::FromPixels(c.widthPx, c.dpi), twips::FromPixels(c.heightPx, c.dpi));
+        EXPECT_EQ(twips::CentredOrigin(screen, QSize(12750, 9000)), QPoint(c.left, c.top));
     }
 }
 

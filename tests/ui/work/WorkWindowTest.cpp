@@ -88,12 +88,12 @@ protected:
     QSystemTrayIcon* tray() const { return child<QSystemTrayIcon>("TrayIcon"); }
     QTabBar* tabs() const { return child<QTabBar>("tbsOptions"); }
 
-    double dpi() const { return platform::layout::logicalDpi(window.get()); }
+    double dpi() const { return platform::layout::LogicalDpi(window.get()); }
     QRect twipsRect(int left, int top, int width, int height) const
     {
-        return platform::twips::rect(left, top, width, height, dpi());
+        return platform::twips::Rect(left, top, width, height, dpi());
     }
-    QPoint twipsPoint(int left, int top) const { return platform::twips::point(left, top, dpi()); }
+    QPoint twipsPoint(int left, int top) const { return platform::twips::Point(left, top, dpi()); }
 
     devserver::DevServer server;
     platform::SystemClock clock;
@@ -206,13 +206,13 @@ TEST_F(WorkWindowTest, TextUsesSimSunOrACjkFontThatHasTheGlyphs)
 
 TEST_F(WorkWindowTest, SizedToTheDesignAndCentredOnTheScreen)
 {
-    const QSize client = platform::twips::clientSizeForOuter(QSize(12750, 9000));
-    EXPECT_EQ(window->size(), QSize(platform::twips::toPixels(client.width(), dpi()),
-                                    platform::twips::toPixels(client.height(), dpi())));
+    const QSize client = platform::twips::ClientSizeForOuter(QSize(12750, 9000));
+    EXPECT_EQ(window->size(), QSize(platform::twips::ToPixels(client.width(), dpi()),
+                                    platform::twips::ToPixels(client.height(), dpi())));
     const QRect screen = window->screen()->geometry();
-    const QSize screenTwips(platform::twips::fromPixels(screen.width(), dpi()),
-                            platform::twips::fromPixels(screen.height(), dpi()));
-    const QPoint origin = platform::twips::centredOrigin(screenTwips, QSize(12750, 9000));
+    const QSize screenTwips(platform::twips::FromPixels(screen.width(), dpi()),
+                            platform::twips::FromPixels(screen.height(), dpi()));
+    const QPoint origin = platform::twips::CentredOrigin(screenTwips, QSize(12750, 9000));
     EXPECT_EQ(window->pos(), screen.topLeft() + twipsPoint(origin.x(), origin.y()));
 }
 
@@ -271,7 +271,7 @@ TEST_F(WorkWindowTest, AttachedBrowserLiesOutOfSightAboveThePages)
     EXPECT_EQ(view->geometry(), twipsRect(20000, 840, 12195, 7215));
     EXPECT_FALSE(view->isVisible()) << "out of sight, yet it can take the focus";
     // Shown at Left 210 (the browser shows itself there) it covers the work page.
-    platform::layout::moveTo(view, 210, 840);
+    platform::layout::MoveTo(view, 210, 840);
     view->show();
     EXPECT_EQ(window->childAt(view->geometry().center()), view);
 }
