@@ -22,7 +22,9 @@ constexpr std::size_t Workers = 32;
 } // namespace
 
 struct DevServer::Impl {
-    ServiceModel model;
+    explicit Impl(ServiceModel& model) : model(model) {}
+
+    ServiceModel& model;
 
     // What the holds wait on: every hold ends when the server stops, one until
     // release() also at the next release().
@@ -74,7 +76,7 @@ void DevServer::Impl::hold(std::chrono::milliseconds duration)
 }
 
 DevServer::DevServer()
-    : m_impl(std::make_unique<Impl>())
+    : m_impl(std::make_unique<Impl>(*this))
 {
 }
 
@@ -161,56 +163,6 @@ std::string DevServer::searchRoot() const
 std::string DevServer::siteUrl() const
 {
     return serviceRoot() + "site/";
-}
-
-void DevServer::setVersionText(std::string text)
-{
-    m_impl->model.setVersionText(std::move(text));
-}
-
-void DevServer::addAccount(Account account)
-{
-    m_impl->model.addAccount(std::move(account));
-}
-
-std::optional<Account> DevServer::account(const std::string& name) const
-{
-    return m_impl->model.account(name);
-}
-
-void DevServer::setState(const std::string& name, AccountState state)
-{
-    m_impl->model.setState(name, state);
-}
-
-void DevServer::scriptNext(Endpoint endpoint, Scripted answer)
-{
-    m_impl->model.scriptNext(endpoint, std::move(answer));
-}
-
-void DevServer::setMarkerContentType(std::string type)
-{
-    m_impl->model.setMarkerContentType(std::move(type));
-}
-
-void DevServer::expireSessions()
-{
-    m_impl->model.expireSessions();
-}
-
-std::vector<LoggedRequest> DevServer::requests() const
-{
-    return m_impl->model.requests();
-}
-
-std::size_t DevServer::count(Endpoint endpoint) const
-{
-    return m_impl->model.count(endpoint);
-}
-
-void DevServer::clearLog()
-{
-    m_impl->model.clearLog();
 }
 
 } // namespace torvane::devserver

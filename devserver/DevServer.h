@@ -14,10 +14,11 @@
 // panel login page and panel pages with a session cookie) and the web
 // search's "s" endpoint, keeps accounts and keywords in memory, and lets tests
 // script its next replies and read the requests it received. The service
-// itself is a ServiceModel; this is its HTTP server.
+// itself is a ServiceModel (its accounts, scripting and request log are
+// the model's); this serves it over HTTP.
 namespace torvane::devserver {
 
-class DevServer {
+class DevServer : public ServiceModel {
 public:
     // Holds the demo accounts (domain <name>.com, e-mail <name>@example.com):
     // demo01 / demo01pass normal with one keyword, demo02 / demo02pass locked
@@ -37,32 +38,9 @@ public:
     std::string searchRoot() const;  // "http://127.0.0.1:<port>/search/"
     std::string siteUrl() const;     // "http://127.0.0.1:<port>/site/"
 
-    // The version file's text (default "1.0.1.120704").
-    void setVersionText(std::string text);
-
-    void addAccount(Account account);
-    std::optional<Account> account(const std::string& name) const;
-    void setState(const std::string& name, AccountState state);
-
-    // The next request to endpoint gets this answer instead of the usual one.
-    // Several scripted answers for one endpoint are used in order.
-    void scriptNext(Endpoint endpoint, Scripted answer);
-
-    // Every panel session ends: panel pages answer "..." until the browser
-    // signs in again.
-    void expireSessions();
-
-    // The panel markers "..." and "......" go out with this content type
-    // (default "text/html; charset=utf-8").
-    void setMarkerContentType(std::string type);
-
     // Lets every answer held by Scripted::held go (those already waiting;
     // one that arrives later is held until the next release).
     void release();
-
-    std::vector<LoggedRequest> requests() const;
-    std::size_t count(Endpoint endpoint) const;
-    void clearLog();
 
 private:
     struct Impl;

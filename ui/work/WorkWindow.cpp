@@ -11,18 +11,15 @@
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
+#include "ui/work/TabStrip.h"
 #include "ui/work/WorkCycle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
-#include <QStyleOptionTabWidgetFrame>
-#include <QTabBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -44,46 +41,7 @@ constexpr int PageHiddenLeft = -20000;
 constexpr int PageWidth = 12285;
 const QColor Grey(128, 128, 128);
 
-struct TabSpec {
-    const char16_t* caption;
-    const char* key;
-    const char16_t* toolTip;
-};
-
-constexpr TabSpec Tabs[] = {
-    {u" 工作中心 ", "Group1", u"开始工作、运行状况"},
-    {u" 关键词管理 ", "Group2", u"关键词添加、修改、删除"},
-    {u" 基本信息 ", "Group3", u"帐号注册资料"},
-    {u" 关于我们 ", "Group4", u"关于本软件、帮助、说明"},
-};
-
 const QString ContactText = QStringLiteral("联系我们：请访问Torvane官方网站");
-
-// The tab strip: the tabs along its top and a frame around the area below
-// them, in which the tab pages lie.
-class TabStrip final : public QTabBar {
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (count() > 0) {
-            QStyleOptionTabWidgetFrame frame;
-            frame.initFrom(this);
-            frame.rect = rect().adjusted(0, tabRect(0).height() - 1, 0, 0);
-            frame.tabBarSize = QSize(tabRect(count() - 1).right() + 1, tabRect(0).height());
-            frame.shape = shape();
-            QPainter painter(this);
-            style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
-            // Inside its edge the frame has the pages' colour: the pages lie
-            // a few pixels in from the edge, and the style's lighter fill
-            // would show there as a strip (widest at the left).
-            painter.fillRect(frame.rect.adjusted(2, 2, -2, -2), palette().window());
-        }
-        QTabBar::paintEvent(event);
-    }
-};
 
 QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture, int left, int top, int width,
                     int height)
@@ -137,47 +95,8 @@ WorkWindow::~WorkWindow() = default;
 void WorkWindow::createControls()
 {
     // Bottom of the stacking order first: the tab strip frames the pages.
-    m_tbsOptions = new TabStrip(this);
-    m_tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
-    m_tbsOptions->setExpanding(false);
-    m_tbsOptions->setDrawBase(false);
-    for (const TabSpec& tab : Tabs) {
-        const int i = m_tbsOptions->addTab(QString::fromUtf16(tab.caption));
-        m_tbsOptions->setTabData(i, QString::fromLatin1(tab.key));
-        m_tbsOptions->setTabToolTip(i, QString::fromUtf16(tab.toolTip));
-    }
-    m_tbsOptions->setCurrentIndex(0);
+    m_tbsOptions = new TabStrip(this, [this] { tabClicked(); });
     Place(m_tbsOptions, 105, 200, 12450, 8000);
-    // A click on a tab arrives before the selection changes: select it here,
-    // so that the handler reads the new tab. currentChanged then reports it,
-    // or, for the tab already selected, the click itself.
-    connect(m_tbsOptions, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0)
-            return;
-        if (index == m_tbsOptions->currentIndex())
-            tabClicked();
-        else
-            m_tbsOptions->setCurrentIndex(index);
-    });
-    connect(m_tbsOptions, &QTabBar::currentChanged, this, [this] { tabClicked(); });
-    // The next and the previous tab, wherever the focus is in the window
-    // (in the panel page too), as in every tabbed program.
-    const struct {
-        QKeyCombination keys;
-        int step;
-    } tabKeys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
-                   {Qt::CTRL | Qt::Key_PageDown, 1},
-                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
-                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
-                   {Qt::CTRL | Qt::Key_PageUp, -1}};
-    for (const auto& k : tabKeys) {
-        auto* shortcut = new QShortcut(QKeySequence(k.keys), this);
-        shortcut->setContext(Qt::ApplicationShortcut); // the panel page is a window of its own
-        connect(shortcut, &QShortcut::activated, this, [this, step = k.step] {
-            if (isActiveWindow() || hasEmbeddedFocus())
-                stepTab(step);
-        });
-    }
 
     // The work page, then pages 1 to 3 above it, out of sight.
     for (int i = 0; i < int(m_picOptions.size()); ++i) {
@@ -293,25 +212,11 @@ void WorkWindow::setOnTabClicked(std::function<void()> onTabClicked)
 
 void WorkWindow::tabClicked()
 {
-    const bool focusInPanelPage = hasEmbeddedFocus();
+    const bool focusInPanelPage = HasEmbeddedFocus(this);
     if (m_onTabClicked)
         m_onTabClicked();
     if (focusInPanelPage)
         keepFocusShown();
-}
-
-void WorkWindow::stepTab(int step)
-{
-    const int count = m_tbsOptions->count();
-    m_tbsOptions->setCurrentIndex((m_tbsOptions->currentIndex() + step + count) % count);
-}
-
-bool WorkWindow::hasEmbeddedFocus() const
-{
-    // The panel page is a window of its own inside this one.
-    const QWindow* focus = QGuiApplication::focusWindow();
-    const QWindow* own = windowHandle();
-    return focus && own && focus != own && own->isAncestorOf(focus);
 }
 
 void WorkWindow::keepFocusShown()
@@ -328,7 +233,7 @@ void WorkWindow::keepFocusShown()
 
 int WorkWindow::selectedTab() const
 {
-    return m_tbsOptions->currentIndex() + 1;
+    return m_tbsOptions->selectedTab();
 }
 
 void WorkWindow::placePage(int page, int leftTwips)

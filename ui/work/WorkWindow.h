@@ -20,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTabBar;
 
 namespace torvane::platform {
 class HyperLinkLabel;
@@ -30,6 +29,7 @@ class QtTimer;
 
 namespace torvane::ui::work {
 
+class TabStrip;
 class WorkCycle;
 
 // What the work window is given: the maker of the work cycle's fetches (each
@@ -94,8 +94,6 @@ private:
     void createBottomBar();
     void load();
     void tabClicked();
-    void stepTab(int step);
-    bool hasEmbeddedFocus() const;
     void keepFocusShown();
 
     const service::Session& m_session;
@@ -105,7 +103,7 @@ private:
     std::function<void()> m_endProgram;
     std::function<void()> m_onTabClicked;
 
-    QTabBar* m_tbsOptions = nullptr;
+    TabStrip* m_tbsOptions = nullptr;
     QPointer<QWidget> m_browserView;
     std::array<QWidget*, 4> m_picOptions{};
     QProgressBar* m_ProgressBar = nullptr;
