@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
 #include <QThread>
 
 #include <csignal>
@@ -37,7 +36,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -338,7 +336,6 @@ TEST_F(WorkOnceProcessTest, NoPieceOfThePasswordReachesTheOutput)
     }
 }
 
-#ifndef _WIN32
 // Ctrl+C at the password prompt of a terminal ends the run as Ctrl+C ends any
 // program, and leaves the terminal echoing what is typed, as it found it.
 TEST_F(WorkOnceProcessTest, CtrlCAtThePasswordPromptLeavesTheEchoOn)
@@ -397,7 +394,6 @@ TEST_F(WorkOnceProcessTest, CtrlCAtThePasswordPromptLeavesTheEchoOn)
     close(terminal);
     EXPECT_TRUE(requests().empty());
 }
-#endif
 
 TEST_F(WorkOnceProcessTest, HelpNamesTheExitCodes)
 {
