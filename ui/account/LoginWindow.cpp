@@ -37,7 +37,7 @@ constexpr int BannerHeight = 56;
 
 // The banner across the top of the window: a magnifier over a few result
 // lines and the product name, on a blue band.
-QPixmap BannerPicture(qreal devicePixelRatio)
+QPixmap bannerPicture(qreal devicePixelRatio)
 {
     QPixmap picture(QSize(BannerWidth, BannerHeight) * devicePixelRatio);
     picture.setDevicePixelRatio(devicePixelRatio);
@@ -129,7 +129,7 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
 
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Banner"));
-    banner->setPixmap(BannerPicture(devicePixelRatioF()));
+    banner->setPixmap(bannerPicture(devicePixelRatioF()));
     banner->setGeometry(0, 0, BannerWidth, BannerHeight);
 
     QLabel* yhm = AddLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200);

@@ -21,14 +21,14 @@ using platform::layout::AddBox;
 using platform::layout::Place;
 
 // One of the `ULab` labels (the index is part of its name), sized to its caption.
-QLabel* AddULab(QWidget* frame, int index, const QString& caption, int left, int top)
+QLabel* addULab(QWidget* frame, int index, const QString& caption, int left, int top)
 {
     return platform::layout::AddLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
 }
 
 // box is named by its caption and described by the rule beside it (without
 // its leading "*"), as a screen reader reads them.
-void Describe(QLineEdit* box, QLabel* caption, QLabel* rule = nullptr)
+void describe(QLineEdit* box, QLabel* caption, QLabel* rule = nullptr)
 {
     platform::accessibility::LabelBy(caption, box);
     if (rule)
@@ -94,44 +94,44 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     Place(frame, 60, 360, 4575, 3375);
 
     // Created in tab order; the labels take no focus.
-    QLabel* nameCaption = AddULab(frame, 0, QStringLiteral("用户名："), 250, 400);
+    QLabel* nameCaption = addULab(frame, 0, QStringLiteral("用户名："), 250, 400);
     m_URegName = AddBox(frame, QStringLiteral("URegName"), 1080, 360, 1575, 270);
     m_URegName->setMaxLength(12);
     m_URegName->setToolTip(QStringLiteral("6-12位数字字母组合"));
     SwitchInputMethodOff(m_URegName);
-    Describe(m_URegName, nameCaption, AddULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400));
+    describe(m_URegName, nameCaption, addULab(frame, 7, QStringLiteral("*6-12位数字字母组合"), 2760, 400));
 
-    QLabel* passCaption = AddULab(frame, 1, QStringLiteral("密　码："), 250, 820);
+    QLabel* passCaption = addULab(frame, 1, QStringLiteral("密　码："), 250, 820);
     m_URegPass = AddBox(frame, QStringLiteral("URegPass"), 1080, 770, 1575, 270);
     m_URegPass->setEchoMode(QLineEdit::Password);
     m_URegPass->setMaxLength(12);
     SwitchInputMethodOff(m_URegPass);
-    Describe(m_URegPass, passCaption, AddULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820));
+    describe(m_URegPass, passCaption, addULab(frame, 8, QStringLiteral("*规则同上"), 2760, 820));
 
-    QLabel* confirmCaption = AddULab(frame, 2, QStringLiteral("确认密码："), 90, 1210);
+    QLabel* confirmCaption = addULab(frame, 2, QStringLiteral("确认密码："), 90, 1210);
     m_UCfgPass = AddBox(frame, QStringLiteral("UCfgPass"), 1080, 1180, 1575, 270);
     m_UCfgPass->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UCfgPass);
-    Describe(m_UCfgPass, confirmCaption, AddULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210));
+    describe(m_UCfgPass, confirmCaption, addULab(frame, 9, QStringLiteral("*规则同上"), 2760, 1210));
 
     m_WebDomain = AddBox(frame, QStringLiteral("WebDomain"), 3720, 1080, 255, 270);
     m_WebDomain->setMaxLength(50);
     SwitchInputMethodOff(m_WebDomain);
     m_WebDomain->hide();
 
-    QLabel* emailCaption = AddULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680);
+    QLabel* emailCaption = addULab(frame, 4, QStringLiteral("电子邮件："), 120, 1680);
     m_UEmail = AddBox(frame, QStringLiteral("UEmail"), 1080, 1600, 1575, 270);
     m_UEmail->setMaxLength(50);
-    Describe(m_UEmail, emailCaption, AddULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680));
+    describe(m_UEmail, emailCaption, addULab(frame, 11, QStringLiteral("*必填，密码找回时用"), 2760, 1680));
 
-    QLabel* qqCaption = AddULab(frame, 5, QStringLiteral("Q Q："), 570, 2120);
+    QLabel* qqCaption = addULab(frame, 5, QStringLiteral("Q Q："), 570, 2120);
     m_UQQ = AddBox(frame, QStringLiteral("UQQ"), 1080, 2060, 1575, 270);
-    Describe(m_UQQ, qqCaption);
+    describe(m_UQQ, qqCaption);
 
-    QLabel* codeCaption = AddULab(frame, 6, QStringLiteral("认证码："), 300, 2530);
+    QLabel* codeCaption = addULab(frame, 6, QStringLiteral("认证码："), 300, 2530);
     m_CfgCode = AddBox(frame, QStringLiteral("CfgCode"), 1080, 2480, 735, 270);
     SwitchInputMethodOff(m_CfgCode);
-    Describe(m_CfgCode, codeCaption);
+    describe(m_CfgCode, codeCaption);
 
     m_CfgCodeLab = new CodeLabel(frame);
     m_CfgCodeLab->setObjectName(QStringLiteral("CfgCodeLab"));
