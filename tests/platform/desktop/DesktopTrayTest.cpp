@@ -1,7 +1,9 @@
 // The work window's icon in a real notification area: a StatusNotifier
 // watcher on the test session's D-Bus, which is what Qt's tray icon talks to
-// on Linux desktops. Every test starts the watcher before the first icon is
-// made, since Qt decides once per process whether a notification area exists.
+// on Linux desktops, with the desktop's notification service beside it. Every
+// test starts the watcher before the first icon is made, since Qt decides once
+// per process whether a notification area exists. What the icon does with the
+// window on any desktop is test_work_tray's (tests/ui/work/WorkTrayTest.cpp).
 #include "ui/work/WorkWindow.h"
 
 #include "platform/qtcore/SystemClock.h"
@@ -21,10 +23,7 @@
 #include <QMutex>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QMenu>
-#include <QPushButton>
 #include <QThread>
-#include <QWindow>
 
 #include <atomic>
 
@@ -109,7 +108,7 @@ private:
     QStringList m_bodies;
 };
 
-class WorkTrayTest : public ::testing::Test {
+class DesktopTrayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -210,7 +209,7 @@ protected:
     QString item;
 };
 
-TEST_F(WorkTrayTest, IconShowsTheProgramIconWithTheTipTorvane)
+TEST_F(DesktopTrayTest, IconShowsTheProgramIconWithTheTipTorvane)
 {
     const QDBusArgument toolTip = itemProperty("ToolTip");
     QString iconName;
@@ -228,7 +227,7 @@ TEST_F(WorkTrayTest, IconShowsTheProgramIconWithTheTipTorvane)
     EXPECT_TRUE(sizes.contains(QSize(24, 24)));
 }
 
-TEST_F(WorkTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBack)
+TEST_F(DesktopTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBack)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -245,7 +244,7 @@ TEST_F(WorkTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBack)
     EXPECT_FALSE(window->isMinimized());
 }
 
-TEST_F(WorkTrayTest, ConfirmedCloseTakesTheIconOutOfTheNotificationAreaFirst)
+TEST_F(DesktopTrayTest, ConfirmedCloseTakesTheIconOutOfTheNotificationAreaFirst)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -260,21 +259,7 @@ TEST_F(WorkTrayTest, ConfirmedCloseTakesTheIconOutOfTheNotificationAreaFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !itemOnTheBus(); }, 5000));
 }
 
-// What Wayland does: the window is asked to minimise, and nothing ever
-// reports it minimised.
-TEST_F(WorkTrayTest, AMinimiseRequestTheDesktopNeverConfirmsStillHidesTheWindow)
-{
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->windowHandle()->setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-
-    callItem(ItemInterface, QStringLiteral("Activate"), {0, 0});
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->isMinimized());
-}
-
-TEST_F(WorkTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
+TEST_F(DesktopTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -290,37 +275,7 @@ TEST_F(WorkTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(WorkTrayTest, TheIconsMenuShowsTheWindowAndQuitsThroughTheCloseRequest)
-{
-    QMenu* menu = window->tray().menu();
-    ASSERT_EQ(menu->actions().size(), 2);
-    QAction* showWindow = menu->actions().at(0);
-    QAction* quit = menu->actions().at(1);
-    EXPECT_EQ(showWindow->text(), QStringLiteral("显示主窗口"));
-    EXPECT_EQ(quit->text(), QStringLiteral("退出"));
-
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-    showWindow->trigger();
-    EXPECT_TRUE(window->isVisible());
-
-    // A run keeps the program going: 退出 says so, as the close button does.
-    window->findChild<QPushButton*>(QStringLiteral("StartBtn"))->click();
-    quit->trigger();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("请先停止工作再退出！"));
-    EXPECT_EQ(programEnds, 0);
-
-    window->findChild<QPushButton*>(QStringLiteral("StopBtn"))->click();
-    dialogs.setNextAnswer(Dialogs::Answer::Yes);
-    quit->trigger();
-    EXPECT_EQ(programEnds, 1);
-    EXPECT_FALSE(trayShownAtEnd);
-}
-
-TEST_F(WorkTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
+TEST_F(DesktopTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
 {
     namespace WorkText = ui::work::WorkText;
     window->show();
@@ -339,4 +294,4 @@ TEST_F(WorkTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
 
 } // namespace
 
-#include "WorkTrayTest.moc"
+#include "DesktopTrayTest.moc"
