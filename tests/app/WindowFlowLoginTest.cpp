@@ -29,6 +29,7 @@ TEST_F(WindowFlowTest, TheRememberedAccountComesBackAtTheNextStartAndIsForgotten
     QFile ini(m_dir.filePath("Dud.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray stored = ini.readAll();
+    ini.close(); // Windows replaces no file that is open, and the next start writes it
     EXPECT_FALSE(stored.contains("not-the-password"));
     EXPECT_TRUE(stored.contains("Upass=\r\n") || stored.contains("Upass=\n")) << stored.toStdString();
 

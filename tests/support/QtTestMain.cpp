@@ -15,6 +15,11 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+#ifdef Q_OS_WIN
+    // As in torvane.exe: MinGW's Qt cannot free the regular expressions' JIT
+    // stack of a thread that ends, and the windows' fetches log on theirs.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
 #ifdef Q_OS_UNIX
     // WebEngine will not start as root with its sandbox on.
     if (geteuid() == 0)

@@ -1,33 +1,30 @@
-// The work window's icon in a real notification area: a StatusNotifier
-// watcher on the test session's D-Bus, which is what Qt's tray icon talks to
-// on Linux desktops. Every test starts the watcher before the first icon is
-// made, since Qt decides once per process whether a notification area exists.
+// The work window's icon and what it does with the window, on a desktop of
+// the test's own: a notification area that the test puts there or takes
+// away (and that says so when it goes, or never does, like Windows' taskbar
+// and the X11 system tray), and notifications that it keeps. The desktop's
+// own notification area on the session bus is tested in tests/platform/desktop.
 #include "ui/work/WorkWindow.h"
 
+#include "platform/Notifier.h"
+#include "platform/TrayArea.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
-#include "ui/work/WorkCycle.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"
+#include "ui/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusPendingCall>
-#include <QDBusVariant>
-#include <QMutex>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QMenu>
-#include <QPushButton>
-#include <QThread>
 #include <QWindow>
 
-#include <atomic>
-
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,168 +34,89 @@ using platform::Dialogs;
 using torvane::testing::FakeDialogs;
 using ui::work::WorkWindow;
 
-const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
-const QString ItemPath = QStringLiteral("/StatusNotifierItem");
-const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
+// The notification area as the test sets it.
+struct Desktop {
+    bool trayAvailable = true;
+    bool saysWhenGone = true;
+    QPointer<QObject> goneContext;
+    std::function<void()> gone;
+    // What was said on the desktop: summary and body.
+    QList<QStringList> notices;
 
-// The notification area's registry: items register here with their bus name.
-class FakeWatcher final : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
-public:
-    bool isHostRegistered() const { return m_hostRegistered; }
-    // The panel that hosts the notification area goes (restarts, or its
-    // extension is switched off).
-    void dropHost(const QDBusConnection& bus)
+    // The notification area goes away, and says so if it does.
+    void trayGoes()
     {
-        m_hostRegistered = false;
-        bus.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
-                                            QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                            QStringLiteral("StatusNotifierHostUnregistered")));
+        trayAvailable = false;
+        if (gone && goneContext)
+            gone();
     }
-
-    int protocolVersion() const { return 0; }
-    QStringList items() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_items;
-    }
-
-public slots:
-    void RegisterStatusNotifierItem(const QString& service)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_items << service;
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_items;
-    std::atomic<bool> m_hostRegistered = true;
 };
 
-// The desktop's notification service.
-class FakeNotifications final : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
+class FakeTrayArea final : public platform::TrayArea {
 public:
-    QStringList bodies() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_bodies;
-    }
+    explicit FakeTrayArea(Desktop& desktop) : m_desktop(desktop) {}
 
-public slots:
-    uint Notify(const QString&, uint, const QString&, const QString&, const QString& body, const QStringList&,
-                const QVariantMap&, int)
+    bool available() override { return m_desktop.trayAvailable; }
+    bool watchGone(QObject* context, std::function<void()> gone) override
     {
-        QMutexLocker lock(&m_mutex);
-        m_bodies << body;
-        return uint(m_bodies.size());
+        if (!m_desktop.saysWhenGone)
+            return false;
+        m_desktop.goneContext = context;
+        m_desktop.gone = std::move(gone);
+        return true;
     }
 
 private:
-    mutable QMutex m_mutex;
-    QStringList m_bodies;
+    Desktop& m_desktop;
+};
+
+class FakeNotifier final : public platform::Notifier {
+public:
+    explicit FakeNotifier(Desktop& desktop) : m_desktop(desktop) {}
+
+    bool notify(const QString& summary, const QString& body) override
+    {
+        m_desktop.notices << QStringList{summary, body};
+        return true;
+    }
+
+private:
+    Desktop& m_desktop;
 };
 
 class WorkTrayTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The window on the desktop as the test has set it so far.
+    void makeWindow()
     {
-        // The watcher answers on a thread of its own, so that the window's
-        // blocking calls to it cannot wait on the test's own thread.
-        watcher->moveToThread(&watcherThread);
-        QObject::connect(&watcherThread, &QThread::finished, watcher, &QObject::deleteLater);
-        notifications->moveToThread(&watcherThread);
-        QObject::connect(&watcherThread, &QThread::finished, notifications, &QObject::deleteLater);
-        watcherThread.start();
-        ASSERT_TRUE(watcherBus.isConnected()) << "no D-Bus session bus: run the tests in scripts/test-session";
-        ASSERT_TRUE(watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), watcher,
-                                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        ASSERT_TRUE(watcherBus.registerService(WatcherService));
-        ASSERT_TRUE(watcherBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), notifications,
-                                              QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(watcherBus.registerService(NotificationsService));
-        ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-
+        ui::work::WorkWindowServices services{
+            torvane::testing::SystemWindowFetch(),
+            {[this] { return std::make_unique<FakeTrayArea>(desktop); },
+             [this](QSystemTrayIcon*) { return std::make_unique<FakeNotifier>(desktop); }}};
         window = std::make_unique<WorkWindow>(session, catalogue, QStringLiteral("http://127.0.0.1:9/site/"), dialogs,
-                                              torvane::testing::SystemWorkWindowServices(), [this] { endProgram(); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items().isEmpty(); }, 5000))
-            << "the icon never registered with the notification area";
-        item = watcher->items().constFirst();
+                                              std::move(services), [this] { endProgram(); });
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        watcherBus.unregisterService(WatcherService);
-        watcherBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
-        watcherBus.unregisterService(NotificationsService);
-        watcherBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        watcherThread.quit();
-        watcherThread.wait();
-        QDBusConnection::disconnectFromBus(QStringLiteral("torvane-test-watcher"));
-    }
+    void SetUp() override { makeWindow(); }
 
     void endProgram()
     {
         ++programEnds;
-        trayShownAtEnd = window->findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon"))->isVisible();
+        trayShownAtEnd = icon()->isVisible();
     }
 
-    // Calls a method of the icon's item without blocking this thread, which
-    // serves the item.
-    QDBusMessage callItem(const QString& interface, const QString& method, const QVariantList& arguments)
+    QSystemTrayIcon* icon() const { return window->findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon")); }
+
+    // The window shown, then minimised by the user into the notification area.
+    void showThenMinimise()
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(item, ItemPath, interface, method);
-        call.setArguments(arguments);
-        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000)) << method.toStdString();
-        return pending.reply();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->showMinimized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "the window never hid";
     }
 
-    QDBusArgument itemProperty(const char* name)
-    {
-        const QDBusMessage reply = callItem(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                            {ItemInterface, QString::fromLatin1(name)});
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        if (reply.arguments().isEmpty())
-            return {};
-        return reply.arguments().constFirst().value<QDBusVariant>().variant().value<QDBusArgument>();
-    }
-
-    static QList<QSize> readImageSizes(const QDBusArgument& images)
-    {
-        QList<QSize> sizes;
-        images.beginArray();
-        while (!images.atEnd()) {
-            int width = 0;
-            int height = 0;
-            QByteArray argb;
-            images.beginStructure();
-            images >> width >> height >> argb;
-            images.endStructure();
-            sizes << QSize(width, height);
-        }
-        images.endArray();
-        return sizes;
-    }
-
-    bool itemOnTheBus() const { return QDBusConnection::sessionBus().interface()->isServiceRegistered(item); }
-
-    QThread watcherThread;
-    FakeWatcher* watcher = new FakeWatcher; // deleted in its thread as that ends
-    FakeNotifications* notifications = new FakeNotifications; // likewise
-    QDBusConnection watcherBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                               QStringLiteral("torvane-test-watcher"));
+    Desktop desktop;
     platform::SystemClock clock;
     service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://127.0.0.1:9/search/"),
                                  clock};
@@ -207,40 +125,18 @@ protected:
     int programEnds = 0;
     bool trayShownAtEnd = true;
     std::unique_ptr<WorkWindow> window;
-    QString item;
 };
-
-TEST_F(WorkTrayTest, IconShowsTheProgramIconWithTheTipTorvane)
-{
-    const QDBusArgument toolTip = itemProperty("ToolTip");
-    QString iconName;
-    QString title;
-    QString text;
-    toolTip.beginStructure();
-    toolTip >> iconName;
-    readImageSizes(toolTip);
-    toolTip >> title >> text;
-    toolTip.endStructure();
-    EXPECT_EQ(title.toStdString(), "Torvane");
-
-    const QList<QSize> sizes = readImageSizes(itemProperty("IconPixmap"));
-    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
-    EXPECT_TRUE(sizes.contains(QSize(24, 24)));
-}
 
 TEST_F(WorkTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBack)
 {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    showThenMinimise();
 
     // The right button (context menu) and the middle button do nothing.
-    callItem(ItemInterface, QStringLiteral("ContextMenu"), {0, 0});
-    callItem(ItemInterface, QStringLiteral("SecondaryActivate"), {0, 0});
+    emit icon()->activated(QSystemTrayIcon::Context);
+    emit icon()->activated(QSystemTrayIcon::MiddleClick);
     EXPECT_FALSE(window->isVisible());
 
-    callItem(ItemInterface, QStringLiteral("Activate"), {0, 0});
+    emit icon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
 }
@@ -251,13 +147,13 @@ TEST_F(WorkTrayTest, ConfirmedCloseTakesTheIconOutOfTheNotificationAreaFirst)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     dialogs.setNextAnswer(Dialogs::Answer::No);
     window->close();
-    EXPECT_TRUE(itemOnTheBus());
+    EXPECT_TRUE(icon()->isVisible());
 
     dialogs.setNextAnswer(Dialogs::Answer::Yes);
     window->close();
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(trayShownAtEnd);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !itemOnTheBus(); }, 5000));
+    EXPECT_FALSE(icon()->isVisible());
 }
 
 // What Wayland does: the window is asked to minimise, and nothing ever
@@ -269,25 +165,49 @@ TEST_F(WorkTrayTest, AMinimiseRequestTheDesktopNeverConfirmsStillHidesTheWindow)
     window->windowHandle()->setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
 
-    callItem(ItemInterface, QStringLiteral("Activate"), {0, 0});
+    emit icon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
 }
 
 TEST_F(WorkTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
 {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    showThenMinimise();
 
-    watcher->dropHost(watcherBus);
+    desktop.trayGoes();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000)) << "the window stayed stranded";
 
     // Without a notification area, minimising keeps the window in the taskbar.
     window->showMinimized();
     QTest::qWait(200);
     EXPECT_TRUE(window->isVisible());
+}
+
+// A notification area that never says when it goes (Windows' taskbar, which
+// Explorer may restart; the X11 system tray) is looked for while the window
+// hides in it.
+TEST_F(WorkTrayTest, WhenANotificationAreaThatNeverSaysSoGoesTheHiddenWindowComesBack)
+{
+    window.reset();
+    desktop.saysWhenGone = false;
+    makeWindow();
+    showThenMinimise();
+
+    desktop.trayGoes();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000)) << "the window stayed stranded";
+}
+
+// Hidden, the window could not be reached again (and a second copy is
+// refused), so without a notification area it stays minimised in the taskbar.
+TEST_F(WorkTrayTest, WithoutANotificationAreaMinimisingKeepsTheWindowInTheTaskbar)
+{
+    desktop.trayAvailable = false;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->showMinimized();
+    QTest::qWait(200);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
 }
 
 TEST_F(WorkTrayTest, TheIconsMenuShowsTheWindowAndQuitsThroughTheCloseRequest)
@@ -299,10 +219,7 @@ TEST_F(WorkTrayTest, TheIconsMenuShowsTheWindowAndQuitsThroughTheCloseRequest)
     EXPECT_EQ(showWindow->text(), QStringLiteral("显示主窗口"));
     EXPECT_EQ(quit->text(), QStringLiteral("退出"));
 
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    showThenMinimise();
     showWindow->trigger();
     EXPECT_TRUE(window->isVisible());
 
@@ -327,16 +244,10 @@ TEST_F(WorkTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->setPBarText(WorkText::Success); // seen in the window
 
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    showThenMinimise();
     window->setPBarText(WorkText::Reading);
     window->setPBarText(WorkText::InvalidAccount);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications->bodies().isEmpty(); }, 5000))
-        << "nothing reached the notification service";
-    QTest::qWait(200);
-    EXPECT_EQ(notifications->bodies(), QStringList{WorkText::InvalidAccount});
+    EXPECT_EQ(desktop.notices, (QList<QStringList>{{QStringLiteral("Torvane"), WorkText::InvalidAccount}}));
 }
 
 } // namespace
-
-#include "WorkTrayTest.moc"
