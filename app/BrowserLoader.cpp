@@ -43,7 +43,7 @@ bool StartSharedOpenGLContext(QString* error)
     if (!context->create()) {
         if (error)
             *error = QStringLiteral("无法为浏览器引擎建立 OpenGL 环境（显卡驱动不可用）。\n"
-                                   "(no OpenGL context could be made for the browser engine)");
+                                    "(no OpenGL context could be made for the browser engine)");
         return false;
     }
     s_shareContext = context.release();
@@ -60,8 +60,7 @@ QStringList BrowserLibraryFolders()
 
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString&, QString* error)
 {
-    const QString fileName =
-        QStringLiteral("lib%1.so").arg(QLatin1String(platform::BrowserEngineLibraryName));
+    const QString fileName = QStringLiteral("lib%1.so").arg(QLatin1String(platform::BrowserEngineLibraryName));
     for (const QString& folder : folders) {
         const QString path = QDir(folder).absoluteFilePath(fileName);
         if (!QFileInfo(path).isFile())
@@ -87,7 +86,8 @@ std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folder
         return browser;
     }
     if (error)
-        *error = QStringLiteral("找不到浏览器库 %1，查找过的文件夹：%2").arg(fileName, folders.join(QStringLiteral(", ")));
+        *error =
+            QStringLiteral("找不到浏览器库 %1，查找过的文件夹：%2").arg(fileName, folders.join(QStringLiteral(", ")));
     return nullptr;
 }
 

@@ -9,18 +9,17 @@
 namespace torvane::app {
 namespace {
 
-const QString HelpText = QStringLiteral(
-    "用法：torvane [r]\n"
-    "      torvane --work-once [选项]\n"
-    "\n"
-    "Torvane：搜索排名服务的桌面客户端。不带参数时打开登录窗口。\n"
-    "\n"
-    "  r          已有一个 Torvane 在运行时，仍然启动这一个\n"
-    "  --help     显示这段说明并退出\n"
-    "  --version  显示版本并退出\n"
-    "  --work-once  不开窗口：登录、完成一次工作后退出（每天运行一次即可）；\n"
-    "             它的选项和退出码见 torvane --work-once --help\n"
-    "\n");
+const QString HelpText = QStringLiteral("用法：torvane [r]\n"
+                                        "      torvane --work-once [选项]\n"
+                                        "\n"
+                                        "Torvane：搜索排名服务的桌面客户端。不带参数时打开登录窗口。\n"
+                                        "\n"
+                                        "  r          已有一个 Torvane 在运行时，仍然启动这一个\n"
+                                        "  --help     显示这段说明并退出\n"
+                                        "  --version  显示版本并退出\n"
+                                        "  --work-once  不开窗口：登录、完成一次工作后退出（每天运行一次即可）；\n"
+                                        "             它的选项和退出码见 torvane --work-once --help\n"
+                                        "\n");
 
 const QString ScheduleSwitch = QStringLiteral("--schedule-daily");
 const QString UnscheduleSwitch = QStringLiteral("--unschedule-daily");
@@ -100,14 +99,17 @@ std::optional<int> AnswerScheduleOptions(int argc, const char* const* argv)
         say(error + u'\n', true);
         return 2;
     }
-    const platform::ScheduleOutcome outcome =
-        command->remove ? platform::UnscheduleDailyRun() : platform::ScheduleDailyRun(command->at);
+    const platform::ScheduleOutcome outcome = command->remove ? platform::UnscheduleDailyRun()
+                                                              : platform::ScheduleDailyRun(command->at);
     using Result = platform::ScheduleOutcome::Result;
     say(outcome.text + u'\n', outcome.result != Result::Done);
     switch (outcome.result) {
-    case Result::Done: return 0;
-    case Result::Refused: return 1;
-    case Result::NoScheduler: return 2;
+    case Result::Done:
+        return 0;
+    case Result::Refused:
+        return 1;
+    case Result::NoScheduler:
+        return 2;
     }
     return 1;
 }

@@ -53,7 +53,8 @@ int startWindows()
     if (!CreateProcessW(reinterpret_cast<const wchar_t*>(program.utf16()),
                         reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE,
                         DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process)) {
-        platform::WriteStandardError(QStringLiteral("torvane: %1 无法启动（错误 %2）\n").arg(program).arg(GetLastError()));
+        platform::WriteStandardError(
+            QStringLiteral("torvane: %1 无法启动（错误 %2）\n").arg(program).arg(GetLastError()));
         return 1;
     }
     CloseHandle(process.hThread);

@@ -163,8 +163,8 @@ private:
             // The connection stays queued: the listener waits a moment (the
             // socket would otherwise report it again at once) and takes it then.
             if (!m_refusalLogged)
-                qCWarning(platform::log::cycle) << "a second copy's request could not be taken now:"
-                                                << std::strerror(errno) << "- trying again";
+                qCWarning(platform::log::cycle)
+                    << "a second copy's request could not be taken now:" << std::strerror(errno) << "- trying again";
             m_refusalLogged = true;
             m_incoming.setEnabled(false);
             m_retry.start();

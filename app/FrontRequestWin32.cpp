@@ -99,8 +99,7 @@ public:
             return;
         const QString sddl = QStringLiteral("D:P(A;;GA;;;%1)").arg(QString::fromWCharArray(sid));
         LocalFree(sid);
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(wide(sddl), SDDL_REVISION_1, &m_descriptor,
-                                                                 nullptr))
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(wide(sddl), SDDL_REVISION_1, &m_descriptor, nullptr))
             m_attributes = {sizeof(SECURITY_ATTRIBUTES), m_descriptor, FALSE};
     }
     ~UserOnly()
@@ -128,7 +127,7 @@ QString FrontRequestSocketPath(const QString& lockPath)
     // after the lock's place in the user's profile, so each user has one.
     const QByteArray place = QFileInfo(lockPath).absoluteFilePath().toLower().toUtf8();
     return QStringLiteral("torvane-")
-         + QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(32));
+        + QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(32));
 }
 
 bool SendFrontRequest(const QString& socketPath)
@@ -156,8 +155,7 @@ bool SendFrontRequest(const QString& socketPath)
         return false;
     }
     DWORD written = 0;
-    return WriteFile(pipe.get(), FrontRequestMessage.constData(), DWORD(FrontRequestMessage.size()), &written,
-                     nullptr)
+    return WriteFile(pipe.get(), FrontRequestMessage.constData(), DWORD(FrontRequestMessage.size()), &written, nullptr)
         && written == DWORD(FrontRequestMessage.size());
 }
 
@@ -183,8 +181,7 @@ public:
     bool start()
     {
         if (WaitNamedPipeW(wide(m_path), 1) || GetLastError() != ERROR_FILE_NOT_FOUND) {
-            qCWarning(platform::log::cycle) << "the pipe" << m_path
-                                            << "exists already: no listening for second copies";
+            qCWarning(platform::log::cycle) << "the pipe" << m_path << "exists already: no listening for second copies";
             return false;
         }
         m_waiting = makeInstance(true);
@@ -280,8 +277,8 @@ private:
 
     void startRead(Instance* i)
     {
-        const DWORD wanted = DWORD(std::min<qsizetype>(FrontRequestMessage.size() + 1 - i->received.size(),
-                                                       qsizetype(sizeof i->buffer)));
+        const DWORD wanted = DWORD(
+            std::min<qsizetype>(FrontRequestMessage.size() + 1 - i->received.size(), qsizetype(sizeof i->buffer)));
         ResetEvent(i->event.get());
         if (ReadFile(i->pipe.get(), i->buffer, wanted, nullptr, &i->overlapped) || GetLastError() == ERROR_IO_PENDING)
             i->pending = true;

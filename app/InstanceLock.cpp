@@ -10,8 +10,8 @@ namespace torvane::app {
 
 bool IsPrivateFolder(const QString& path, uint owner)
 {
-    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
     const QFileInfo info(path);
     return info.isDir() && !info.isSymLink() && info.ownerId() == owner && !(info.permissions() & others);
 }
@@ -27,8 +27,8 @@ QString InstanceLock::defaultLockPath()
 #ifdef Q_OS_WIN
     // The user's own local application data (%LOCALAPPDATA%\Torvane), which
     // only that user may open: the window and the daily run find it alike.
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-                               .filePath(QStringLiteral("Torvane"));
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Torvane"));
     if (!QDir().mkpath(folder))
         return {};
     return QDir(folder).filePath(name);

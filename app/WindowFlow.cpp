@@ -5,11 +5,11 @@
 #include "platform/Log.h"
 #include "platform/SystemServices.h"
 #include "platform/qtcore/FetchWait.h"
+#include "platform/qtcore/QtTimer.h"
 #include "platform/qtcore/WaitingFetch.h"
 #include "platform/widgets/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
-#include "platform/qtcore/QtTimer.h"
 #include "ui/work/PanelLetGo.h"
 #include "ui/work/PanelTabs.h"
 #include "ui/work/WindowSight.h"
@@ -21,8 +21,8 @@ namespace torvane::app {
 
 namespace {
 
-const QString BrowserMissingText =
-    QStringLiteral("内置浏览器无法加载，用户面板的页面将无法显示；其余功能不受影响。\n\n%1");
+const QString BrowserMissingText = QStringLiteral(
+    "内置浏览器无法加载，用户面板的页面将无法显示；其余功能不受影响。\n\n%1");
 
 } // namespace
 
@@ -110,10 +110,9 @@ void WindowFlow::signedIn()
 {
     m_login->hide();
 
-    m_work = std::make_unique<ui::work::WorkWindow>(m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
-                                                    ui::work::WorkWindowServices{m_services.makeFetch,
-                                                                                 m_services.desktop},
-                                                    m_endProgram);
+    m_work = std::make_unique<ui::work::WorkWindow>(
+        m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
+        ui::work::WorkWindowServices{m_services.makeFetch, m_services.desktop}, m_endProgram);
     // The browser engine is loaded only now, with the first window that shows it.
     QString browserError;
     std::unique_ptr<platform::EmbeddedBrowser> browser = m_makeBrowser(&browserError);
@@ -137,7 +136,9 @@ void WindowFlow::signedIn()
 
     m_panelTabs->openPanelLogin();
     if (!browserLoaded)
-        m_dialogs.show({BrowserMissingText.arg(browserError), platform::Dialogs::Buttons::Ok, {},
+        m_dialogs.show({BrowserMissingText.arg(browserError),
+                        platform::Dialogs::Buttons::Ok,
+                        {},
                         platform::Dialogs::Icon::Warning});
 
     // Unloaded once the login window's click handler, which called us, is done.

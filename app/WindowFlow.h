@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Browser.h"
-#include "platform/Dialogs.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/CredentialStore.h"
+#include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
+#include "platform/ini/IniProfileFile.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"

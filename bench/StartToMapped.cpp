@@ -55,8 +55,7 @@ double cpuMs(pid_t pid)
 {
     double ns = 0;
     std::error_code error;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream schedstat(task.path() / "schedstat");
         double onCpu = 0;
         if (schedstat >> onCpu)

@@ -12,9 +12,10 @@
 
 int main(int argc, char** argv)
 {
-    const std::uint32_t state = argc != 3 ? 0 : std::strcmp(argv[2], "iconic") == 0 ? 3
-                                              : std::strcmp(argv[2], "normal") == 0 ? 1
-                                                                                      : 0;
+    const std::uint32_t state = argc != 3     ? 0
+        : std::strcmp(argv[2], "iconic") == 0 ? 3
+        : std::strcmp(argv[2], "normal") == 0 ? 1
+                                              : 0;
     if (state == 0) {
         std::fprintf(stderr, "usage: %s <window id> iconic|normal\n", argv[0]);
         return 2;
@@ -27,8 +28,7 @@ int main(int argc, char** argv)
     }
     const char name[] = "WM_STATE";
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr),
-        &std::free);
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr), &std::free);
     if (!atom) {
         xcb_disconnect(connection);
         return 1;

@@ -14,8 +14,7 @@ constexpr char EraseLine[] = "\r\x1b[K";
 
 } // namespace
 
-ConsoleStatus::ConsoleStatus(std::function<void(const QByteArray&)> write, const platform::Clock& clock,
-                             bool terminal)
+ConsoleStatus::ConsoleStatus(std::function<void(const QByteArray&)> write, const platform::Clock& clock, bool terminal)
     : m_write(std::move(write)), m_clock(clock), m_terminal(terminal)
 {
 }

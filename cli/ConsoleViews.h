@@ -54,8 +54,7 @@ private:
 // `StartBtn` is enabled again after the run started: the run is over.
 class ConsoleWorkPage final : public ui::work::WorkPage {
 public:
-    ConsoleWorkPage(ConsoleStatus& status, std::function<void()> onRest)
-        : m_status(status), m_onRest(std::move(onRest))
+    ConsoleWorkPage(ConsoleStatus& status, std::function<void()> onRest) : m_status(status), m_onRest(std::move(onRest))
     {
     }
 

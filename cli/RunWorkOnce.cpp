@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 
-
 namespace torvane::cli {
 
 namespace {
@@ -90,8 +89,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
 
     // A window and a timer never work the same account at once.
     if (anotherCopyRunning())
-        return fault(ExitCode::AnotherCopy,
-                     QStringLiteral("Torvane 已经在运行，没有开始工作"));
+        return fault(ExitCode::AnotherCopy, QStringLiteral("Torvane 已经在运行，没有开始工作"));
 
     std::function<settings::RememberedAccount()> account;
     platform::IniProfileFile ini;
@@ -100,8 +98,8 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     if (options->passwordFromStdin) {
         const auto password = platform::ReadPasswordLine(options->timeLimit);
         if (!password)
-            return fault(ExitCode::NoAccount, QStringLiteral("%1 内标准输入没有给出密码")
-                                                  .arg(FormatDuration(options->timeLimit)));
+            return fault(ExitCode::NoAccount,
+                         QStringLiteral("%1 内标准输入没有给出密码").arg(FormatDuration(options->timeLimit)));
         account = [name = options->account, password = *password] {
             return settings::RememberedAccount{name, password, 0};
         };
@@ -117,7 +115,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     const auto workInets = platform::MakeSystemFetch(service::WorkInetsTimeout);
     const auto workInet = platform::MakeSystemFetch(service::WorkInetTimeout);
     platform::QtEventPump events;
-    const WorkOnceSeams seams{timer1, *userInet, workTimer, proTimer, tijiaoTimer,
+    const WorkOnceSeams seams{timer1,     *userInet, workTimer, proTimer, tijiaoTimer,
                               *workInets, *workInet, timeLimit, events};
 
     ConsoleStatus status(&writeOut, clock, platform::StandardOutputIsTerminal());

@@ -5,12 +5,18 @@ namespace torvane::cli {
 ExitCode ExitCodeOf(WorkOnceOutcome outcome)
 {
     switch (outcome) {
-    case WorkOnceOutcome::Success: return ExitCode::Success;
-    case WorkOnceOutcome::NoAccount: return ExitCode::NoAccount;
-    case WorkOnceOutcome::VersionFailed: return ExitCode::VersionFailed;
-    case WorkOnceOutcome::LoginRefused: return ExitCode::LoginRefused;
-    case WorkOnceOutcome::LoginUnanswered: return ExitCode::LoginRefused;
-    case WorkOnceOutcome::TimedOut: return ExitCode::TimedOut;
+    case WorkOnceOutcome::Success:
+        return ExitCode::Success;
+    case WorkOnceOutcome::NoAccount:
+        return ExitCode::NoAccount;
+    case WorkOnceOutcome::VersionFailed:
+        return ExitCode::VersionFailed;
+    case WorkOnceOutcome::LoginRefused:
+        return ExitCode::LoginRefused;
+    case WorkOnceOutcome::LoginUnanswered:
+        return ExitCode::LoginRefused;
+    case WorkOnceOutcome::TimedOut:
+        return ExitCode::TimedOut;
     }
     return ExitCode::TimedOut;
 }
@@ -34,14 +40,8 @@ ui::account::LoginHooks hooksFor(std::function<settings::RememberedAccount()> ac
 WorkOnce::WorkOnce(const WorkOnceSeams& seams, const service::Catalogue& catalogue, ConsoleStatus& status,
                    std::function<settings::RememberedAccount()> account, std::chrono::milliseconds timeLimit,
                    std::function<void(WorkOnceOutcome)> finished)
-    : m_catalogue(catalogue),
-      m_status(status),
-      m_timeLimit(seams.timeLimit),
-      m_limit(timeLimit),
-      m_finished(std::move(finished)),
-      m_userInet(seams.userInet),
-      m_loginView(status),
-      m_dialogs(status),
+    : m_catalogue(catalogue), m_status(status), m_timeLimit(seams.timeLimit), m_limit(timeLimit),
+      m_finished(std::move(finished)), m_userInet(seams.userInet), m_loginView(status), m_dialogs(status),
       m_workPage(status, [this] { finish(WorkOnceOutcome::Success); }),
       m_login(m_loginView, seams.timer1, m_userInet, seams.events, m_dialogs, catalogue, m_session,
               hooksFor(std::move(account), m_signedIn)),

@@ -34,12 +34,12 @@ struct WorkOnceSeams {
 };
 
 enum class WorkOnceOutcome {
-    Success,       // the work run showed the success text
-    NoAccount,     // the account or the password is empty
+    Success, // the work run showed the success text
+    NoAccount, // the account or the password is empty
     VersionFailed, // no version, or this client is outdated
-    LoginRefused,  // a login reply other than "3"
+    LoginRefused, // a login reply other than "3"
     LoginUnanswered, // no reply at all to the login request
-    TimedOut,      // no success within the time limit
+    TimedOut, // no success within the time limit
 };
 
 ExitCode ExitCodeOf(WorkOnceOutcome outcome);

@@ -65,8 +65,8 @@ std::optional<WorkOnceOptions> ParseWorkOnceOptions(const QStringList& arguments
                 return refuse(QStringLiteral("--timeout 需要一个时长，例如 10m"));
             const auto parsed = ParseDuration(*limit);
             if (!parsed)
-                return refuse(QStringLiteral("--timeout “%1”不是 1s 到 24h 之间的时长（例如 90s、10m 或 1h）")
-                                  .arg(*limit));
+                return refuse(
+                    QStringLiteral("--timeout “%1”不是 1s 到 24h 之间的时长（例如 90s、10m 或 1h）").arg(*limit));
             options.timeLimit = *parsed;
         } else if (arg == u"--password" || arg.startsWith(u"--password=")) {
             return refuse(QStringLiteral("密码从不从命令行读取；请使用 --password-stdin"));
@@ -90,10 +90,19 @@ std::optional<std::chrono::milliseconds> ParseDuration(const QString& text)
     std::chrono::milliseconds unit = std::chrono::seconds(1);
     QString digits = text;
     switch (text.back().unicode()) {
-    case u'h': unit = std::chrono::hours(1); digits.chop(1); break;
-    case u'm': unit = std::chrono::minutes(1); digits.chop(1); break;
-    case u's': digits.chop(1); break;
-    default: break;
+    case u'h':
+        unit = std::chrono::hours(1);
+        digits.chop(1);
+        break;
+    case u'm':
+        unit = std::chrono::minutes(1);
+        digits.chop(1);
+        break;
+    case u's':
+        digits.chop(1);
+        break;
+    default:
+        break;
     }
     // Digits only: no sign, no blanks, no fraction; short enough not to overflow.
     if (digits.isEmpty() || digits.size() > 6)

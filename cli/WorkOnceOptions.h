@@ -11,13 +11,13 @@ namespace torvane::cli {
 
 // The exit status of `torvane --work-once`.
 enum class ExitCode : int {
-    Success = 0,       // the run showed the success text
-    Usage = 2,         // the command line or the service settings are not usable
-    NoAccount = 3,     // no remembered account or password
+    Success = 0, // the run showed the success text
+    Usage = 2, // the command line or the service settings are not usable
+    NoAccount = 3, // no remembered account or password
     VersionFailed = 4, // the version check got no version, or this version is outdated
-    LoginRefused = 5,  // the login was not accepted: wrong account or password, another refusal, no answer
-    TimedOut = 6,      // the run did not succeed within the time limit
-    AnotherCopy = 7,   // another copy of Torvane is running
+    LoginRefused = 5, // the login was not accepted: wrong account or password, another refusal, no answer
+    TimedOut = 6, // the run did not succeed within the time limit
+    AnotherCopy = 7, // another copy of Torvane is running
 };
 
 inline constexpr char WorkOnceSwitch[] = "--work-once";

@@ -46,13 +46,15 @@ struct DevServer::Impl {
 
 void DevServer::Impl::handle(const httplib::Request& request, httplib::Response& response)
 {
-    const Answer answer = model.answer(DecodeRequest(request.target, request.get_header_value("Cookie"),
-                                                     request.get_header_value("Accept-Language")));
+    const Answer answer = model.answer(
+        DecodeRequest(request.target, request.get_header_value("Cookie"), request.get_header_value("Accept-Language")));
     wait(answer);
     response.set_header("Cache-Control", "no-store");
     response.status = answer.reply.status;
-    for (const auto& [name, value] : answer.reply.headers) response.set_header(name, value);
-    if (!answer.reply.contentType.empty()) response.set_content(answer.reply.body, answer.reply.contentType);
+    for (const auto& [name, value] : answer.reply.headers)
+        response.set_header(name, value);
+    if (!answer.reply.contentType.empty())
+        response.set_content(answer.reply.body, answer.reply.contentType);
 }
 
 void DevServer::Impl::wait(const Answer& answer)
@@ -61,7 +63,8 @@ void DevServer::Impl::wait(const Answer& answer)
         hold(LongestHold);
         return;
     }
-    if (answer.delay > std::chrono::milliseconds::zero()) hold(answer.delay);
+    if (answer.delay > std::chrono::milliseconds::zero())
+        hold(answer.delay);
     if (answer.hold == Answer::Hold::UntilReleased) {
         std::unique_lock lock(mutex);
         const unsigned before = releases;
@@ -75,8 +78,7 @@ void DevServer::Impl::hold(std::chrono::milliseconds duration)
     stopSignal.wait_for(lock, duration, [this] { return stopping; });
 }
 
-DevServer::DevServer()
-    : m_impl(std::make_unique<Impl>(*this))
+DevServer::DevServer() : m_impl(std::make_unique<Impl>(*this))
 {
 }
 
@@ -87,7 +89,8 @@ DevServer::~DevServer()
 
 bool DevServer::start(int port)
 {
-    if (m_impl->server) return false;
+    if (m_impl->server)
+        return false;
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
     Impl* impl = m_impl.get();
@@ -100,7 +103,8 @@ bool DevServer::start(int port)
         bound = server->bind_to_any_port(Host);
     else if (port > 0 && port <= 65535 && server->bind_to_port(Host, port))
         bound = port;
-    if (bound <= 0) return false;
+    if (bound <= 0)
+        return false;
 
     {
         std::lock_guard lock(m_impl->mutex);
@@ -112,7 +116,8 @@ bool DevServer::start(int port)
         raw->listen_after_bind();
         *listenEnded = true;
     });
-    while (!raw->is_running() && !*listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!raw->is_running() && !*listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_impl->server = std::move(server);
     m_impl->port = bound;
     if (*listenEnded) {
@@ -138,9 +143,11 @@ void DevServer::stop()
         m_impl->stopping = true;
     }
     m_impl->stopSignal.notify_all();
-    if (!m_impl->server) return;
+    if (!m_impl->server)
+        return;
     m_impl->server->stop();
-    if (m_impl->thread.joinable()) m_impl->thread.join();
+    if (m_impl->thread.joinable())
+        m_impl->thread.join();
     m_impl->server.reset();
     m_impl->port = 0;
 }

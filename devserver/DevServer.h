@@ -35,8 +35,8 @@ public:
     int port() const;
 
     std::string serviceRoot() const; // "http://127.0.0.1:<port>/"
-    std::string searchRoot() const;  // "http://127.0.0.1:<port>/search/"
-    std::string siteUrl() const;     // "http://127.0.0.1:<port>/site/"
+    std::string searchRoot() const; // "http://127.0.0.1:<port>/search/"
+    std::string siteUrl() const; // "http://127.0.0.1:<port>/site/"
 
     // Lets every answer held by Scripted::held go (those already waiting;
     // one that arrives later is held until the next release).

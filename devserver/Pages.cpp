@@ -42,12 +42,23 @@ std::string HtmlEscape(std::string_view text)
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -59,7 +70,7 @@ std::string PercentEncode(std::string_view bytes)
     std::string out;
     for (unsigned char c : bytes) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-                           || c == '_' || c == '.' || c == '~';
+            || c == '_' || c == '.' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -86,7 +97,7 @@ std::string KeywordPage(const Account& account)
     int number = 1;
     for (const std::string& keyword : account.keywords) {
         body += "<tr><td>" + std::to_string(number++) + "</td><td>" + HtmlEscape(keyword)
-                + "</td><td><a href=\"Userkwd.asp?act=del&amp;kw=" + PercentEncode(keyword) + "\">删除</a></td></tr>\n";
+            + "</td><td><a href=\"Userkwd.asp?act=del&amp;kw=" + PercentEncode(keyword) + "\">删除</a></td></tr>\n";
     }
     body += "</table>\n";
     return page("关键词管理", body);

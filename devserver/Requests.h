@@ -12,15 +12,15 @@
 namespace torvane::devserver {
 
 enum class Endpoint {
-    Version,      // GET /Ver.txt
-    Login,        // GET /user_bd/1000.asp?action=Ulogin&SeoUser=..&SeoPass=..
+    Version, // GET /Ver.txt
+    Login, // GET /user_bd/1000.asp?action=Ulogin&SeoUser=..&SeoPass=..
     Registration, // GET /user_bd/1000.asp?action=Ureg&n=..&p=..&d=..&m=..&qq=..
-    WorkPoll,     // GET /user_bd/1000.asp?action=UWork&SeoUser=..&SendCounter=0
-    Search,       // GET /search/s?wd=..&tj=-100
-    PanelLogin,   // GET /user_bd/login.asp?action=Ulogin&SeoUser=..&SeoPass=..&cache=..
-    KeywordPage,  // GET /user_bd/Userkwd.asp?do=..  (and its add/delete forms)
-    AccountPage,  // GET /user_bd/MdUser.asp?do=..
-    AboutPage,    // GET /user_bd/contact.asp?do=..
+    WorkPoll, // GET /user_bd/1000.asp?action=UWork&SeoUser=..&SendCounter=0
+    Search, // GET /search/s?wd=..&tj=-100
+    PanelLogin, // GET /user_bd/login.asp?action=Ulogin&SeoUser=..&SeoPass=..&cache=..
+    KeywordPage, // GET /user_bd/Userkwd.asp?do=..  (and its add/delete forms)
+    AccountPage, // GET /user_bd/MdUser.asp?do=..
+    AboutPage, // GET /user_bd/contact.asp?do=..
     Other,
 };
 
@@ -32,9 +32,9 @@ inline constexpr char SessionCookie[] = "TorvaneSession";
 
 struct Request {
     Endpoint endpoint = Endpoint::Other;
-    std::string path;   // "/user_bd/1000.asp"
+    std::string path; // "/user_bd/1000.asp"
     std::string target; // path with the raw query, as sent
-    Query query;        // decoded values (percent-decoding, bytes as sent)
+    Query query; // decoded values (percent-decoding, bytes as sent)
     std::string cookie; // the Cookie header, if any
     std::string acceptLanguage; // the Accept-Language header, if any
     std::string session; // the value of the session cookie in the Cookie header, empty without one

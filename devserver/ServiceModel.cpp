@@ -16,8 +16,10 @@ const char* contentType(Endpoint endpoint)
     case Endpoint::Version:
     case Endpoint::Login:
     case Endpoint::Registration:
-    case Endpoint::WorkPoll: return PlainText;
-    default: return Html;
+    case Endpoint::WorkPoll:
+        return PlainText;
+    default:
+        return Html;
     }
 }
 
@@ -40,7 +42,8 @@ Answer scriptedAnswer(const Scripted& script, Endpoint endpoint)
         return answer;
     }
     answer.delay = script.delay;
-    if (script.untilReleased) answer.hold = Answer::Hold::UntilReleased;
+    if (script.untilReleased)
+        answer.hold = Answer::Hold::UntilReleased;
     const std::string type = script.contentType.empty() ? contentType(endpoint) : script.contentType;
     answer.reply = content(script.kind == Scripted::Kind::Bytes ? std::string(script.byteCount, 'x') : script.body,
                            type, script.status);
@@ -63,7 +66,8 @@ std::string newSessionId()
 std::string trimBlanks(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
@@ -105,13 +109,22 @@ Answer ServiceModel::answer(const Request& request)
     case Endpoint::Version:
     case Endpoint::Login:
     case Endpoint::Registration:
-    case Endpoint::WorkPoll: answer.reply = serviceReply(request); return answer;
-    case Endpoint::PanelLogin: answer.reply = panelLogin(request); return answer;
+    case Endpoint::WorkPoll:
+        answer.reply = serviceReply(request);
+        return answer;
+    case Endpoint::PanelLogin:
+        answer.reply = panelLogin(request);
+        return answer;
     case Endpoint::KeywordPage:
     case Endpoint::AccountPage:
-    case Endpoint::AboutPage: answer.reply = panelPage(request); return answer;
-    case Endpoint::Search: answer.reply = content(pages::SearchPage(request.value("wd")), Html); return answer;
-    case Endpoint::Other: break;
+    case Endpoint::AboutPage:
+        answer.reply = panelPage(request);
+        return answer;
+    case Endpoint::Search:
+        answer.reply = content(pages::SearchPage(request.value("wd")), Html);
+        return answer;
+    case Endpoint::Other:
+        break;
     }
     if (request.path == "/user_bd/1000.asp")
         answer.reply = content("0", PlainText); // an action the service does not know
@@ -125,11 +138,13 @@ Answer ServiceModel::answer(const Request& request)
 Reply ServiceModel::serviceReply(const Request& request)
 {
     switch (request.endpoint) {
-    case Endpoint::Version: return content(m_versionText, PlainText);
+    case Endpoint::Version:
+        return content(m_versionText, PlainText);
     case Endpoint::Login: {
         const std::string name = request.value("SeoUser");
         const std::string password = request.value("SeoPass");
-        if (name.empty() || password.empty()) return content("0", PlainText);
+        if (name.empty() || password.empty())
+            return content("0", PlainText);
         const auto it = m_accounts.find(name);
         return content(it != m_accounts.end() && it->second.password == password ? "3" : "2", PlainText);
     }
@@ -140,26 +155,33 @@ Reply ServiceModel::serviceReply(const Request& request)
         account.domain = request.value("d");
         account.email = request.value("m");
         account.qq = request.value("qq");
-        for (const std::string* value : {&account.name, &account.password, &account.domain, &account.email, &account.qq})
-            if (value->empty()) return content("0", PlainText);
+        for (const std::string* value :
+             {&account.name, &account.password, &account.domain, &account.email, &account.qq})
+            if (value->empty())
+                return content("0", PlainText);
         // Every copy of the client sends the same registration domain, so
         // only the account name has to be new here.
-        if (m_accounts.count(account.name)) return content("2", PlainText);
+        if (m_accounts.count(account.name))
+            return content("2", PlainText);
         m_accounts.emplace(account.name, account);
         return content("3", PlainText);
     }
     case Endpoint::WorkPoll: {
         const std::string name = request.value("SeoUser");
-        if (name.empty()) return content("0", PlainText);
+        if (name.empty())
+            return content("0", PlainText);
         const auto it = m_accounts.find(name);
-        if (it == m_accounts.end()) return content("4", PlainText);
+        if (it == m_accounts.end())
+            return content("4", PlainText);
         const Account& account = it->second;
-        if (account.keywords.empty()) return content("2", PlainText);
+        if (account.keywords.empty())
+            return content("2", PlainText);
         return content(std::string(account.state == AccountState::Locked ? "1" : "0") + "|"
                            + std::to_string(account.keywords.size()),
                        PlainText);
     }
-    default: return content("0", PlainText);
+    default:
+        return content("0", PlainText);
     }
 }
 
@@ -174,32 +196,39 @@ Reply ServiceModel::panelLogin(const Request& request)
     const std::string id = newSessionId();
     m_sessions[id] = name;
     Reply reply = content("......", m_markerType);
-    reply.headers.emplace_back("Set-Cookie", std::string(SessionCookie) + "=" + id + "; Path=/; HttpOnly; SameSite=Lax");
+    reply.headers.emplace_back("Set-Cookie",
+                               std::string(SessionCookie) + "=" + id + "; Path=/; HttpOnly; SameSite=Lax");
     return reply;
 }
 
 std::optional<Account> ServiceModel::sessionAccount(const std::string& session) const
 {
-    if (session.empty()) return std::nullopt;
+    if (session.empty())
+        return std::nullopt;
     const auto found = m_sessions.find(session);
-    if (found == m_sessions.end()) return std::nullopt;
+    if (found == m_sessions.end())
+        return std::nullopt;
     const auto it = m_accounts.find(found->second);
-    if (it == m_accounts.end()) return std::nullopt;
+    if (it == m_accounts.end())
+        return std::nullopt;
     return it->second;
 }
 
 Reply ServiceModel::panelPage(const Request& request)
 {
     const std::optional<Account> account = sessionAccount(request.session);
-    if (!account) return content("...", m_markerType);
+    if (!account)
+        return content("...", m_markerType);
     if (request.endpoint == Endpoint::KeywordPage) {
         const std::string act = request.value("act");
         if (act == "add" || act == "del") {
             std::vector<std::string>& keywords = m_accounts[account->name].keywords;
             const std::string keyword = trimBlanks(request.value("kw"));
             const auto found = std::find(keywords.begin(), keywords.end(), keyword);
-            if (act == "add" && !keyword.empty() && found == keywords.end()) keywords.push_back(keyword);
-            if (act == "del" && found != keywords.end()) keywords.erase(found);
+            if (act == "add" && !keyword.empty() && found == keywords.end())
+                keywords.push_back(keyword);
+            if (act == "del" && found != keywords.end())
+                keywords.erase(found);
             // Back to the plain list, so reloading the page does not repeat the change.
             Reply reply;
             reply.status = 303;
@@ -208,9 +237,12 @@ Reply ServiceModel::panelPage(const Request& request)
         }
     }
     switch (request.endpoint) {
-    case Endpoint::KeywordPage: return content(pages::KeywordPage(*account), Html);
-    case Endpoint::AccountPage: return content(pages::AccountPage(*account), Html);
-    default: return content(pages::AboutPage(), Html);
+    case Endpoint::KeywordPage:
+        return content(pages::KeywordPage(*account), Html);
+    case Endpoint::AccountPage:
+        return content(pages::AccountPage(*account), Html);
+    default:
+        return content(pages::AboutPage(), Html);
     }
 }
 
@@ -231,7 +263,8 @@ std::optional<Account> ServiceModel::account(const std::string& name) const
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_accounts.find(name);
-    if (it == m_accounts.end()) return std::nullopt;
+    if (it == m_accounts.end())
+        return std::nullopt;
     return it->second;
 }
 
@@ -239,7 +272,8 @@ void ServiceModel::setState(const std::string& name, AccountState state)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_accounts.find(name);
-    if (it != m_accounts.end()) it->second.state = state;
+    if (it != m_accounts.end())
+        it->second.state = state;
 }
 
 void ServiceModel::scriptNext(Endpoint endpoint, Scripted answer)

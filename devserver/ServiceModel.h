@@ -22,16 +22,19 @@ namespace torvane::devserver {
 struct Scripted {
     enum class Kind { Body, Bytes, NoAnswer };
     Kind kind = Kind::Body;
-    std::string body;                   // Kind::Body: sent as is (bytes)
-    std::size_t byteCount = 0;          // Kind::Bytes: a body of this many "x"
-    int status = 200;                   // HTTP status of Body and Bytes
+    std::string body; // Kind::Body: sent as is (bytes)
+    std::size_t byteCount = 0; // Kind::Bytes: a body of this many "x"
+    int status = 200; // HTTP status of Body and Bytes
     std::chrono::milliseconds delay{0}; // wait before answering
-    std::string contentType;            // Body and Bytes: this type instead of the endpoint's usual one
+    std::string contentType; // Body and Bytes: this type instead of the endpoint's usual one
     // Kind::NoAnswer: the connection is held open without an answer until the
     // client gives up (or the server stops).
-    bool untilReleased = false;         // Body and Bytes: held (after the delay) until release()
+    bool untilReleased = false; // Body and Bytes: held (after the delay) until release()
 
-    static Scripted text(std::string body, int status = 200) { return {Kind::Body, std::move(body), 0, status, {}, {}}; }
+    static Scripted text(std::string body, int status = 200)
+    {
+        return {Kind::Body, std::move(body), 0, status, {}, {}};
+    }
     static Scripted bytes(std::size_t count) { return {Kind::Bytes, {}, count, 200, {}, {}}; }
     static Scripted noAnswer() { return {Kind::NoAnswer, {}, 0, 200, {}, {}}; }
     // This body, sent once the test calls release(): a test acts while the
@@ -70,9 +73,9 @@ struct Reply {
 // What the service does with a request: the reply, and when it may go out.
 struct Answer {
     enum class Hold {
-        None,          // the reply goes out after the delay
+        None, // the reply goes out after the delay
         UntilReleased, // after the delay, the reply waits for the test to let it go
-        NoAnswer,      // no reply until the client gives up; the reply (a 503) is for a hold that has to end
+        NoAnswer, // no reply until the client gives up; the reply (a 503) is for a hold that has to end
     };
     Reply reply;
     std::chrono::milliseconds delay{0};

@@ -47,7 +47,8 @@ std::optional<int> parsePort(const std::string& text)
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const int port = std::stoi(text);
-    if (port > 65535) return std::nullopt;
+    if (port > 65535)
+        return std::nullopt;
     return port;
 }
 
@@ -64,7 +65,8 @@ int main(int argc, char** argv)
         }
         std::string value;
         if (arg == "--port") {
-            if (i + 1 >= argc) return usageError("--port needs a value");
+            if (i + 1 >= argc)
+                return usageError("--port needs a value");
             value = argv[++i];
         } else if (arg.rfind("--port=", 0) == 0) {
             value = arg.substr(std::strlen("--port="));
@@ -72,7 +74,8 @@ int main(int argc, char** argv)
             return usageError("unknown option '" + arg + "'");
         }
         const std::optional<int> parsed = parsePort(value);
-        if (!parsed) return usageError("bad port '" + value + "' (a number from 0 to 65535)");
+        if (!parsed)
+            return usageError("bad port '" + value + "' (a number from 0 to 65535)");
         port = *parsed;
     }
 

@@ -22,7 +22,8 @@ std::vector<std::string> pieces(std::string_view text)
     while (true) {
         const auto end = text.find('\n');
         out.emplace_back(text.substr(0, end));
-        if (end == std::string_view::npos) return out;
+        if (end == std::string_view::npos)
+            return out;
         text.remove_prefix(end + 1);
     }
 }
@@ -38,17 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the target and the headers are kept as sent");
     const auto questionMark = text.find('?');
     check(request.path == text.substr(0, questionMark), "the path is the target up to its first \"?\"");
-    check(request.query == DecodeQuery(questionMark == std::string::npos ? std::string_view()
-                                                                         : std::string_view(text).substr(questionMark + 1)),
+    check(request.query
+              == DecodeQuery(questionMark == std::string::npos ? std::string_view()
+                                                               : std::string_view(text).substr(questionMark + 1)),
           "the query is what follows the first \"?\"");
-    for (const auto& [name, value] : request.query) check(!name.empty(), "every parameter has a name");
+    for (const auto& [name, value] : request.query)
+        check(!name.empty(), "every parameter has a name");
     check(request.endpoint == Classify(request.path, request.query), "the endpoint is the one path and query name");
     check(request.session == CookieValue(text, SessionCookie), "the session is the session cookie's value");
     check(request.session.find(';') == std::string::npos, "a cookie value ends at \";\"");
 
     const std::string decoded = DecodeValue(text);
     check(decoded.size() <= text.size(), "decoding never lengthens a value");
-    if (text.find_first_of("%+") == std::string::npos) check(decoded == text, "a value without \"%\" or \"+\" stays");
+    if (text.find_first_of("%+") == std::string::npos)
+        check(decoded == text, "a value without \"%\" or \"+\" stays");
     check(DecodeValue(pages::PercentEncode(text)) == text, "a percent-encoded value decodes back to its bytes");
 
     // The input's lines as names and values of a query the way a client
@@ -57,9 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string raw;
     Query expected;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        if (!raw.empty()) raw += '&';
+        if (!raw.empty())
+            raw += '&';
         raw += pages::PercentEncode(parts[i]) + "=" + pages::PercentEncode(parts[i + 1]);
-        if (!parts[i].empty()) expected.try_emplace(parts[i], parts[i + 1]);
+        if (!parts[i].empty())
+            expected.try_emplace(parts[i], parts[i + 1]);
     }
     check(DecodeQuery(raw) == expected, "an encoded query decodes to its names' first values");
 

@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(folder.isValid(), "a temporary folder");
     const QString path = folder.filePath(QStringLiteral("Dud.ini"));
 
-    const QList<QByteArray> parts = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size))
-                                        .split('\0');
+    const QList<QByteArray> parts =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0');
     const QByteArray before = parts[0];
     const QString section = part(parts, 1, QStringLiteral("User"));
     const QString key = part(parts, 2, QStringLiteral("Uname"));
@@ -130,10 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!written) {
         check(after == before, "a refused write leaves the file as it was");
         check(value.contains(u'\n') || value.contains(u'\r') || section.isEmpty() || key.isEmpty()
-                  || section.contains(u']') || key.contains(u'=') || section.contains(u'\n')
-                  || section.contains(u'\r') || key.contains(u'\n') || key.contains(u'\r')
-                  || key.startsWith(u'[') || key.startsWith(u';') || section.trimmed() != section
-                  || key.trimmed() != key
+                  || section.contains(u']') || key.contains(u'=') || section.contains(u'\n') || section.contains(u'\r')
+                  || key.contains(u'\n') || key.contains(u'\r') || key.startsWith(u'[') || key.startsWith(u';')
+                  || section.trimmed() != section || key.trimmed() != key
                   || platform::codepage::Decode(platform::codepage::Encode(section)) != section
                   || platform::codepage::Decode(platform::codepage::Encode(key)) != key,
               "only a write that could not stay on its line is refused");

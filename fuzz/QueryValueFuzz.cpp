@@ -12,8 +12,8 @@ namespace {
 
 bool unreserved(QChar c)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'
-        || c == u'_' || c == u'.' || c == u'~';
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_'
+        || c == u'.' || c == u'~';
 }
 
 int hexDigit(QChar c)

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Replies arrive as text; half the inputs are read as UTF-8, half as raw
     // code units, so both ASCII-like replies and odd code units turn up.
     const QString reply = size > 0 && data[0] % 2
-                              ? QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
-                              : fuzz::utf16Text(data + (size > 0), size - (size > 0));
+        ? QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
+        : fuzz::utf16Text(data + (size > 0), size - (size > 0));
     const qsizetype length = reply.size();
 
     const VersionReply version = ClassifyVersionReply(reply);

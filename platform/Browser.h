@@ -51,10 +51,7 @@ public:
     // navigate() brings a page that was let go back to Active and in sight first.
     virtual PageLife setPageLife(PageLife life) = 0;
 
-    void setOnPageFinished(std::function<void()> onPageFinished)
-    {
-        m_onPageFinished = std::move(onPageFinished);
-    }
+    void setOnPageFinished(std::function<void()> onPageFinished) { m_onPageFinished = std::move(onPageFinished); }
 
 protected:
     void firePageFinished()

@@ -15,7 +15,7 @@ namespace torvane::platform {
 struct ScheduleOutcome {
     enum class Result {
         Done,
-        Refused,     // the scheduler could not be reached or refused: text says why
+        Refused, // the scheduler could not be reached or refused: text says why
         NoScheduler, // not this system's way: text says what is
     };
     Result result = Result::Refused;

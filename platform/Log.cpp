@@ -68,9 +68,15 @@ QString LogLineText(const QString& message)
             continue;
         }
         switch (c) {
-        case u'\n': line.append(QLatin1String("\\n")); break;
-        case u'\r': line.append(QLatin1String("\\r")); break;
-        case u'\t': line.append(QLatin1String("\\t")); break;
+        case u'\n':
+            line.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            line.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            line.append(QLatin1String("\\t"));
+            break;
         default:
             line.append(c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
                                   : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0')));

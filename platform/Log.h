@@ -11,12 +11,12 @@
 // out (platform/qtcore/LogSink), and what is logged should not need it.
 namespace torvane::platform::log {
 
-Q_DECLARE_LOGGING_CATEGORY(fetch)    // torvane.fetch: requests, their replies and failures
-Q_DECLARE_LOGGING_CATEGORY(browser)  // torvane.browser: the embedded browser and its library
-Q_DECLARE_LOGGING_CATEGORY(keyring)  // torvane.keyring: the credential store
-Q_DECLARE_LOGGING_CATEGORY(cycle)    // torvane.cycle: sign-in, the work run, the windows' steps
+Q_DECLARE_LOGGING_CATEGORY(fetch) // torvane.fetch: requests, their replies and failures
+Q_DECLARE_LOGGING_CATEGORY(browser) // torvane.browser: the embedded browser and its library
+Q_DECLARE_LOGGING_CATEGORY(keyring) // torvane.keyring: the credential store
+Q_DECLARE_LOGGING_CATEGORY(cycle) // torvane.cycle: sign-in, the work run, the windows' steps
 Q_DECLARE_LOGGING_CATEGORY(settings) // torvane.settings: Dud.ini and the remembered account
-Q_DECLARE_LOGGING_CATEGORY(panel)    // torvane.panel: which pages the panel browser shows, when it lets its page go
+Q_DECLARE_LOGGING_CATEGORY(panel) // torvane.panel: which pages the panel browser shows, when it lets its page go
 // torvane.page: what a panel page writes to its console. Its errors and
 // warnings are logged as info, the rest as debug: on at info by default, off
 // with QT_LOGGING_RULES="torvane.page.info=false".

@@ -13,8 +13,8 @@ public:
     // The value of key in section of the file at path, or defaultValue when
     // the file, the section or the key is missing. The value comes back cut to
     // 259 bytes in the code page. Never creates the file.
-    virtual QString readString(const QString& section, const QString& key,
-                               const QString& defaultValue, const QString& path) = 0;
+    virtual QString readString(const QString& section, const QString& key, const QString& defaultValue,
+                               const QString& path) = 0;
 
     // Sets one key; creates the file and the section when missing, keeps every
     // other line. An empty value is written as "key=". True when the file now
@@ -25,8 +25,7 @@ public:
     // character the code page cannot hold; a "]" in the section; a key that
     // holds "=" or starts with "[" or ";". A false write leaves the file as it
     // was.
-    virtual bool writeString(const QString& section, const QString& key,
-                             const QString& value, const QString& path) = 0;
+    virtual bool writeString(const QString& section, const QString& key, const QString& value, const QString& path) = 0;
 };
 
 } // namespace torvane::platform

@@ -27,7 +27,10 @@ constexpr QRect Rect(int left, int top, int width, int height, double dpi)
     return QRect(ToPixels(left, dpi), ToPixels(top, dpi), ToPixels(width, dpi), ToPixels(height, dpi));
 }
 
-constexpr QPoint Point(int x, int y, double dpi) { return QPoint(ToPixels(x, dpi), ToPixels(y, dpi)); }
+constexpr QPoint Point(int x, int y, double dpi)
+{
+    return QPoint(ToPixels(x, dpi), ToPixels(y, dpi));
+}
 
 // Left and Top, in twips, that centre a window of the given outer size on a
 // screen of the given size (both in twips).

@@ -26,8 +26,8 @@ QString EncodeQueryValue(const QString& value)
     QString out;
     for (const char byte : platform::codepage::Encode(value)) {
         const auto b = static_cast<unsigned char>(byte);
-        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')
-                                || b == '-' || b == '_' || b == '.' || b == '~';
+        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-'
+            || b == '_' || b == '.' || b == '~';
         if (unreserved) {
             out += QLatin1Char(char(b));
         } else {
@@ -52,35 +52,34 @@ QString Catalogue::versionRequest() const
 QString Catalogue::loginRequest(const QString& account, const QString& password) const
 {
     return m_serviceRoot + QStringLiteral("user_bd/1000.asp?action=") + QStringLiteral("Ulogin&SeoUser=")
-           + EncodeQueryValue(account) + QStringLiteral("&SeoPass=") + EncodeQueryValue(password);
+        + EncodeQueryValue(account) + QStringLiteral("&SeoPass=") + EncodeQueryValue(password);
 }
 
 QString Catalogue::registrationRequest(const QString& account, const QString& password, const QString& domain,
                                        const QString& email, const QString& qq) const
 {
     return m_serviceRoot + QStringLiteral("user_bd/1000.asp?action=") + QStringLiteral("Ureg&n=")
-           + EncodeQueryValue(account) + QStringLiteral("&p=") + EncodeQueryValue(password) + QStringLiteral("&d=")
-           + EncodeQueryValue(domain) + QStringLiteral("&m=") + EncodeQueryValue(email) + QStringLiteral("&qq=")
-           + EncodeQueryValue(qq);
+        + EncodeQueryValue(account) + QStringLiteral("&p=") + EncodeQueryValue(password) + QStringLiteral("&d=")
+        + EncodeQueryValue(domain) + QStringLiteral("&m=") + EncodeQueryValue(email) + QStringLiteral("&qq=")
+        + EncodeQueryValue(qq);
 }
 
 QString Catalogue::workPoll(const QString& account) const
 {
     return m_serviceRoot + QStringLiteral("user_bd/1000.asp?action=") + QStringLiteral("UWork&SeoUser=")
-           + EncodeQueryValue(account) + QStringLiteral("&SendCounter=") + QStringLiteral("0");
+        + EncodeQueryValue(account) + QStringLiteral("&SendCounter=") + QStringLiteral("0");
 }
 
 QString Catalogue::searchPing() const
 {
     return m_searchRoot + QStringLiteral("s?wd=bsbaiduiecomutf-8rsvsug9spt") + DayStamp(m_clock)
-           + QStringLiteral("&tj=-100");
+        + QStringLiteral("&tj=-100");
 }
 
 QString Catalogue::panelLoginPage(const QString& account, const QString& password) const
 {
     return m_serviceRoot + QStringLiteral("user_bd/login.asp?action=Ulogin&SeoUser=") + EncodeQueryValue(account)
-           + QStringLiteral("&SeoPass=") + EncodeQueryValue(password) + QStringLiteral("&cache=")
-           + DayStamp(m_clock);
+        + QStringLiteral("&SeoPass=") + EncodeQueryValue(password) + QStringLiteral("&cache=") + DayStamp(m_clock);
 }
 
 QString Catalogue::keywordPage() const

@@ -75,8 +75,8 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access)
         loaded.password = UnscrambleText(legacyPassword);
         source = "from the file (earlier form)";
     } else if (!loaded.account.isEmpty()) {
-        if (const std::optional<QString> stored =
-                access.credentials.read(RememberedPasswordEntryOfAccount(loaded.account))) {
+        if (const std::optional<QString> stored = access.credentials.read(
+                RememberedPasswordEntryOfAccount(loaded.account))) {
             loaded.password = *stored;
             source = "from the credential store, by its account (the settings file has moved)";
         }

@@ -17,11 +17,11 @@ QString SettingsFilePath();
 
 // What decides where Dud.ini lives, as found in the executable's folder.
 struct ExecutableFolder {
-    bool holdsSettingsFile = false;    // a Dud.ini is already there
+    bool holdsSettingsFile = false; // a Dud.ini is already there
     bool settingsFileWritable = false; // the user may write that Dud.ini itself
-    bool remembersAccount = false;     // that Dud.ini names a remembered account
-    bool installed = false;            // part of an installed copy (see SettingsFilePathFor)
-    bool writable = false;             // the user may create files there
+    bool remembersAccount = false; // that Dud.ini names a remembered account
+    bool installed = false; // part of an installed copy (see SettingsFilePathFor)
+    bool writable = false; // the user may create files there
 };
 
 enum class SettingsPlace { BesideExecutable, UserConfigFolder };

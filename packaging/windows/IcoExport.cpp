@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         header.append(char(side >= 256 ? 0 : side));
         header.append(char(0)); // no palette
         header.append(char(0));
-        append<quint16>(header, 1);  // colour planes
+        append<quint16>(header, 1); // colour planes
         append<quint16>(header, 32); // bits per pixel
         append<quint32>(header, quint32(image.size()));
         append<quint32>(header, offset);

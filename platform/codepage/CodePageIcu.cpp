@@ -20,8 +20,8 @@ constexpr char CodePage936[] = "windows-936-2000";
 // substitution silently drops the default-ignorable characters (a zero-width
 // space, a soft hyphen, a byte-order mark): a text would lose a character on
 // its way to the service or the settings file, so they get a "?" too.
-void questionMarkPerUnit(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t length,
-                         UChar32, UConverterCallbackReason reason, UErrorCode* error)
+void questionMarkPerUnit(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t length, UChar32,
+                         UConverterCallbackReason reason, UErrorCode* error)
 {
     if (reason > UCNV_IRREGULAR)
         return; // reset, close, clone: nothing to write
@@ -101,8 +101,7 @@ QByteArray Encode(const QString& text)
     QByteArray out(text.size() * 2, Qt::Uninitialized);
     UErrorCode error = U_ZERO_ERROR;
     const int32_t length = ucnv_fromUChars(cv, out.data(), int32_t(out.size()),
-                                           reinterpret_cast<const UChar*>(text.utf16()),
-                                           int32_t(text.size()), &error);
+                                           reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &error);
     if (U_FAILURE(error))
         return QByteArray(text.size(), '?');
     out.truncate(length);

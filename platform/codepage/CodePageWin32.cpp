@@ -19,8 +19,14 @@ constexpr UINT CodePage936 = 936;
 constexpr char LoneFF = char(0xFF);
 constexpr char16_t PrivateUseFF = 0xF8F5;
 
-bool isLeadByte(quint8 b) { return b >= 0x81 && b <= 0xFE; }
-bool isTrailByte(quint8 b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
+bool isLeadByte(quint8 b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+bool isTrailByte(quint8 b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+}
 
 // The characters of bytes that hold only whole characters, appended to out.
 // A pair the table does not know becomes U+FFFD.
@@ -68,9 +74,9 @@ QByteArray Encode(const QString& text)
         const wchar_t unit = wchar_t(c.unicode());
         char bytes[2];
         BOOL usedDefault = FALSE;
-        const int n = c.isSurrogate() ? 0
-                                      : WideCharToMultiByte(CodePage936, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes,
-                                                            sizeof bytes, "?", &usedDefault);
+        const int n = c.isSurrogate()
+            ? 0
+            : WideCharToMultiByte(CodePage936, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, sizeof bytes, "?", &usedDefault);
         if (n <= 0 || usedDefault)
             out.append('?');
         else

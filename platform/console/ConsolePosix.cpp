@@ -70,7 +70,7 @@ public:
 private:
     int m_fd;
     termios m_saved{};
-    struct sigaction m_previous[std::size(EndingSignals)] {};
+    struct sigaction m_previous[std::size(EndingSignals)]{};
     bool m_active = false;
 };
 
@@ -143,8 +143,12 @@ bool HasStandardOutput()
     return true;
 }
 
-void ShowTextInBox(const QString&) {}
+void ShowTextInBox(const QString&)
+{
+}
 
-void PrepareConsole() {}
+void PrepareConsole()
+{
+}
 
 } // namespace torvane::platform

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-
 namespace torvane::platform {
 
 namespace {

@@ -36,8 +36,7 @@ void run(QKeychain::Job* job, const char* what, std::chrono::milliseconds timeLi
         if (done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound)
             qCDebug(log::keyring) << what << "done:" << (done->error() == QKeychain::NoError ? "ok" : "no entry");
         else
-            qCWarning(log::keyring) << what << "failed: QtKeychain error" << int(done->error())
-                                    << done->errorString();
+            qCWarning(log::keyring) << what << "failed: QtKeychain error" << int(done->error()) << done->errorString();
         onFinished(*done);
         loop.quit();
     });

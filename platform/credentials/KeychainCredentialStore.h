@@ -18,8 +18,8 @@ namespace torvane::platform {
 // unreachable store. QtKeychain runs jobs one at a time, so after the first
 // job that runs out the store counts as unreachable for the rest of the run
 // (every store object in the process): later operations fail at once instead
-// of each waiting its time limit behind the stalled job. The log says so once. User input is held back while waiting; timers and other
-// events still run. Needs a QCoreApplication.
+// of each waiting its time limit behind the stalled job. The log says so once. User input is held back while waiting;
+// timers and other events still run. Needs a QCoreApplication.
 class KeychainCredentialStore final : public CredentialStore {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeLimit{5000};

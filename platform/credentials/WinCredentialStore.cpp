@@ -16,7 +16,9 @@ const wchar_t* wide(const QString& text)
 
 } // namespace
 
-WinCredentialStore::WinCredentialStore(QString service) : m_service(std::move(service)) {}
+WinCredentialStore::WinCredentialStore(QString service) : m_service(std::move(service))
+{
+}
 
 QString WinCredentialStore::target(const QString& entry) const
 {

@@ -22,7 +22,7 @@ class DBusNotifier final : public Notifier {
 public:
     enum class Wait {
         ForReply, // a program about to end: the message must be out first
-        No,       // a window: never held up by a slow service; true once sent
+        No, // a window: never held up by a slow service; true once sent
     };
     explicit DBusNotifier(Wait wait = Wait::ForReply) : m_wait(wait) {}
 

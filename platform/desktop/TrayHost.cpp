@@ -49,7 +49,9 @@ bool StatusNotifierHostPresent()
     return StatusNotifierHostPresent(QDBusConnection::sessionBus());
 }
 
-StatusNotifierTrayArea::StatusNotifierTrayArea() : m_statusNotifier(StatusNotifierHostPresent()) {}
+StatusNotifierTrayArea::StatusNotifierTrayArea() : m_statusNotifier(StatusNotifierHostPresent())
+{
+}
 
 bool StatusNotifierTrayArea::available()
 {

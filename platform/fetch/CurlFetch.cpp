@@ -42,9 +42,9 @@ std::optional<CurlLibrary> openCurl()
         return function != nullptr;
     };
     CurlLibrary curl{};
-    if (!resolve(curl.globalInit, "curl_global_init") || !resolve(curl.easyInit, "curl_easy_init") ||
-        !resolve(curl.easySetopt, "curl_easy_setopt") || !resolve(curl.easyPerform, "curl_easy_perform") ||
-        !resolve(curl.easyCleanup, "curl_easy_cleanup") || !resolve(curl.easyStrerror, "curl_easy_strerror")) {
+    if (!resolve(curl.globalInit, "curl_global_init") || !resolve(curl.easyInit, "curl_easy_init")
+        || !resolve(curl.easySetopt, "curl_easy_setopt") || !resolve(curl.easyPerform, "curl_easy_perform")
+        || !resolve(curl.easyCleanup, "curl_easy_cleanup") || !resolve(curl.easyStrerror, "curl_easy_strerror")) {
         qCWarning(log::fetch) << "libcurl cannot be used, so no request can be made:" << library.errorString();
         return std::nullopt;
     }
@@ -106,8 +106,8 @@ struct CurlFetch::Impl {
             if (!ready)
                 return;
             if (const CURLcode rc = curl->easySetopt(h, option, value); rc != CURLE_OK) {
-                qCWarning(log::fetch) << "libcurl refused" << name << "(curl error" << int(rc)
-                                      << curl->easyStrerror(rc) << "): no request is made";
+                qCWarning(log::fetch) << "libcurl refused" << name << "(curl error" << int(rc) << curl->easyStrerror(rc)
+                                      << "): no request is made";
                 ready = false;
             }
         };
@@ -163,9 +163,8 @@ QString CurlFetch::openUrl(const QString& url)
     // response at all: the empty text.
     const bool cutAtCap = rc == CURLE_WRITE_ERROR && size_t(body.size()) == BodyCap;
     if (rc != CURLE_OK && !cutAtCap) {
-        qCWarning(log::fetch).nospace() << "no reply from " << log::MaskCredentials(url) << " after "
-                                        << clock.elapsed() << " ms: curl error " << int(rc) << " ("
-                                        << curl.easyStrerror(rc) << ")";
+        qCWarning(log::fetch).nospace() << "no reply from " << log::MaskCredentials(url) << " after " << clock.elapsed()
+                                        << " ms: curl error " << int(rc) << " (" << curl.easyStrerror(rc) << ")";
         return {};
     }
     qCDebug(log::fetch).nospace() << "reply of " << body.size() << " bytes in " << clock.elapsed() << " ms"

@@ -16,14 +16,14 @@ namespace {
 constexpr qsizetype MaxValueBytes = 259;
 
 struct Line {
-    QByteArray text;   // without its line ending
+    QByteArray text; // without its line ending
     QByteArray ending; // "\r\n", "\n", "\r", or empty on a last line that has none
 };
 
 struct ParsedLine {
     enum class Kind { Other, Section, Entry };
     Kind kind = Kind::Other;
-    QString name;  // section name or key
+    QString name; // section name or key
     QString value; // as stored, quotes included
 };
 
@@ -45,8 +45,7 @@ QString trimBlanks(const QString& text)
 
 bool isQuoted(const QString& value)
 {
-    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-        && value.back() == value.front();
+    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -90,8 +89,7 @@ struct ParsedFile {
                 lines.push_back({content.mid(pos), {}});
                 break;
             }
-            const bool crlf = content[textEnd] == '\r' && textEnd + 1 < content.size()
-                && content[textEnd + 1] == '\n';
+            const bool crlf = content[textEnd] == '\r' && textEnd + 1 < content.size() && content[textEnd + 1] == '\n';
             const qsizetype next = textEnd + (crlf ? 2 : 1);
             lines.push_back({content.mid(pos, textEnd - pos), content.mid(textEnd, next - textEnd)});
             pos = next;
@@ -249,8 +247,8 @@ QString storedForm(const QString& value)
 
 } // namespace
 
-QString IniProfileFile::readString(const QString& section, const QString& key,
-                                   const QString& defaultValue, const QString& path)
+QString IniProfileFile::readString(const QString& section, const QString& key, const QString& defaultValue,
+                                   const QString& path)
 {
     QString value = defaultValue;
     if (const std::optional<QByteArray> content = loadFile(path)) {
@@ -266,8 +264,7 @@ QString IniProfileFile::readString(const QString& section, const QString& key,
     return codepage::Decode(cutToValueLimit(codepage::Encode(value)));
 }
 
-bool IniProfileFile::writeString(const QString& section, const QString& key, const QString& value,
-                                 const QString& path)
+bool IniProfileFile::writeString(const QString& section, const QString& key, const QString& value, const QString& path)
 {
     if (!isWritableSection(section) || !isWritableKey(key) || !isWritableValue(value))
         return false;

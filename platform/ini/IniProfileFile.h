@@ -29,8 +29,7 @@ class IniProfileFile final : public ProfileFile {
 public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue,
                        const QString& path) override;
-    bool writeString(const QString& section, const QString& key, const QString& value,
-                     const QString& path) override;
+    bool writeString(const QString& section, const QString& key, const QString& value, const QString& path) override;
 };
 
 } // namespace torvane::platform

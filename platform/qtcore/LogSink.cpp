@@ -5,9 +5,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <mutex>
 
@@ -32,18 +32,23 @@ Sink& sink()
 const char* levelName(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return "debug";
-    case QtInfoMsg: return "info";
-    case QtWarningMsg: return "warning";
-    case QtCriticalMsg: return "critical";
-    case QtFatalMsg: return "fatal";
+    case QtDebugMsg:
+        return "debug";
+    case QtInfoMsg:
+        return "info";
+    case QtWarningMsg:
+        return "warning";
+    case QtCriticalMsg:
+        return "critical";
+    case QtFatalMsg:
+        return "fatal";
     }
     return "?";
 }
 
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                    | QFile::WriteOther | QFile::ExeOther;
+    | QFile::WriteOther | QFile::ExeOther;
 
 // Appends line to the file. The file is opened for each line and closed
 // again: another copy of the program (the daily run beside the windows) may
@@ -92,10 +97,11 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
 {
     if (isToolkitNoise(context, message))
         return;
-    const QString line =
-        QStringLiteral("%1 %2 %3: %4\n")
-            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QLatin1String(levelName(type)),
-                 LogLineText(QLatin1String(context.category ? context.category : "default")), LogLineText(message));
+    const QString line = QStringLiteral("%1 %2 %3: %4\n")
+                             .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
+                                  QLatin1String(levelName(type)),
+                                  LogLineText(QLatin1String(context.category ? context.category : "default")),
+                                  LogLineText(message));
     Sink& s = sink();
     const std::lock_guard lock(s.mutex);
     WriteStandardError(line);

@@ -13,7 +13,9 @@
 
 namespace torvane::platform {
 
-WaitingFetch::WaitingFetch(std::unique_ptr<HttpFetch> inner) : m_inner(std::move(inner)) {}
+WaitingFetch::WaitingFetch(std::unique_ptr<HttpFetch> inner) : m_inner(std::move(inner))
+{
+}
 
 WaitingFetch::~WaitingFetch() = default;
 

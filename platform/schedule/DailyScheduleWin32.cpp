@@ -197,8 +197,9 @@ ScheduleOutcome ScheduleDailyRun(QTime at)
                                      TASK_LOGON_INTERACTIVE_TOKEN, noPassword, registered.put());
     if (FAILED(r))
         return {ScheduleOutcome::Result::Refused, failure(make, r)};
-    return {ScheduleOutcome::Result::Done, QStringLiteral("已安排每日工作：每天 %1 运行 %2 --work-once（任务“%3”；错过的一天在开机后补上）")
-                      .arg(at.toString(QStringLiteral("HH:mm")), program, taskName())};
+    return {ScheduleOutcome::Result::Done,
+            QStringLiteral("已安排每日工作：每天 %1 运行 %2 --work-once（任务“%3”；错过的一天在开机后补上）")
+                .arg(at.toString(QStringLiteral("HH:mm")), program, taskName())};
 }
 
 ScheduleOutcome UnscheduleDailyRun()

@@ -5,8 +5,8 @@
 #include <memory>
 #include <type_traits>
 
-extern "C" Q_DECL_EXPORT torvane::platform::EmbeddedBrowser* torvane_create_embedded_browser(
-    torvane::platform::RunWhenFree runWhenFree, QString* error)
+extern "C" Q_DECL_EXPORT torvane::platform::EmbeddedBrowser*
+torvane_create_embedded_browser(torvane::platform::RunWhenFree runWhenFree, QString* error)
 {
     auto browser = std::make_unique<torvane::platform::WebEngineBrowser>(runWhenFree);
     if (const QString why = browser->loadError(); !why.isEmpty()) {

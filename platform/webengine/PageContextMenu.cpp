@@ -18,15 +18,24 @@ namespace {
 QWebEnginePage::WebAction webAction(PageAction action)
 {
     switch (action) {
-    case PageAction::Back: return QWebEnginePage::Back;
-    case PageAction::Forward: return QWebEnginePage::Forward;
-    case PageAction::Reload: return QWebEnginePage::Reload;
-    case PageAction::Undo: return QWebEnginePage::Undo;
-    case PageAction::Redo: return QWebEnginePage::Redo;
-    case PageAction::Cut: return QWebEnginePage::Cut;
-    case PageAction::Copy: return QWebEnginePage::Copy;
-    case PageAction::Paste: return QWebEnginePage::Paste;
-    case PageAction::SelectAll: return QWebEnginePage::SelectAll;
+    case PageAction::Back:
+        return QWebEnginePage::Back;
+    case PageAction::Forward:
+        return QWebEnginePage::Forward;
+    case PageAction::Reload:
+        return QWebEnginePage::Reload;
+    case PageAction::Undo:
+        return QWebEnginePage::Undo;
+    case PageAction::Redo:
+        return QWebEnginePage::Redo;
+    case PageAction::Cut:
+        return QWebEnginePage::Cut;
+    case PageAction::Copy:
+        return QWebEnginePage::Copy;
+    case PageAction::Paste:
+        return QWebEnginePage::Paste;
+    case PageAction::SelectAll:
+        return QWebEnginePage::SelectAll;
     }
     return QWebEnginePage::NoWebAction;
 }

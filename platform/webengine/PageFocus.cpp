@@ -12,18 +12,21 @@
 namespace torvane::platform {
 
 PageFocus::PageFocus(QWidget* container, QQuickView* window, QQuickItem* root)
-    : m_container(container)
-    , m_window(window)
-    , m_root(root)
+    : m_container(container), m_window(window), m_root(root)
 {
     // Tab from the window's controls goes into the page, and on out of it.
     m_container->setFocusPolicy(Qt::TabFocus);
     m_container->installEventFilter(this);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
         switch (WaitingEntryOnFocusWindow(focus != nullptr, focus && focus == m_window)) {
-        case WaitingEntry::Enter: enterWaiting(); break;
-        case WaitingEntry::Drop: m_pendingEntry.reset(); break;
-        case WaitingEntry::Wait: break;
+        case WaitingEntry::Enter:
+            enterWaiting();
+            break;
+        case WaitingEntry::Drop:
+            m_pendingEntry.reset();
+            break;
+        case WaitingEntry::Wait:
+            break;
         }
     });
 }

@@ -19,8 +19,8 @@ std::optional<bool> PageEntryFor(Qt::FocusReason reason);
 // focus goes to another window, or to none.
 enum class WaitingEntry {
     Enter, // the page's window has the focus: the entry is made
-    Drop,  // another window took the focus first
-    Wait,  // no window has the focus: the entry waits on
+    Drop, // another window took the focus first
+    Wait, // no window has the focus: the entry waits on
 };
 WaitingEntry WaitingEntryOnFocusWindow(bool anyWindow, bool pageWindow);
 
@@ -28,8 +28,8 @@ WaitingEntry WaitingEntryOnFocusWindow(bool anyWindow, bool pageWindow);
 // page meets it going along the window's focus chain.
 struct TabCandidate {
     bool inPageWindow = false; // in the same top-level window as the page
-    bool takesTab = false;     // its focus policy takes the focus by Tab
-    bool visible = false;      // shown within that window
+    bool takesTab = false; // its focus policy takes the focus by Tab
+    bool visible = false; // shown within that window
     bool enabled = false;
 };
 

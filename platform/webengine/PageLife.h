@@ -29,10 +29,10 @@ struct PageLifeFacts {
 
 // What the browser does with its page.
 enum class PageLifeStep {
-    Stay,     // refused: the page stays as it was
+    Stay, // refused: the page stays as it was
     Activate, // in sight and active
-    Freeze,   // out of sight, kept in memory, running nothing
-    Discard,  // let go, with the renderer that held it
+    Freeze, // out of sight, kept in memory, running nothing
+    Discard, // let go, with the renderer that held it
 };
 
 // How the engine is asked before the step from now towards wanted: out of

@@ -22,9 +22,12 @@ constexpr int ReleaseAfterDiscardMs = 2000;
 Browser::PageLife lifeOf(int state)
 {
     switch (state) {
-    case 1: return Browser::PageLife::Frozen;
-    case 2: return Browser::PageLife::Discarded;
-    default: return Browser::PageLife::Active;
+    case 1:
+        return Browser::PageLife::Frozen;
+    case 2:
+        return Browser::PageLife::Discarded;
+    default:
+        return Browser::PageLife::Active;
     }
 }
 
@@ -32,12 +35,8 @@ Browser::PageLife lifeOf(int state)
 
 using PageLife = Browser::PageLife;
 
-PageLifeView::PageLifeView(QQuickView* window, QQuickItem* page, QObject* context,
-                           std::function<void()> askTypedInto)
-    : m_window(window)
-    , m_page(page)
-    , m_context(context)
-    , m_askTypedInto(std::move(askTypedInto))
+PageLifeView::PageLifeView(QQuickView* window, QQuickItem* page, QObject* context, std::function<void()> askTypedInto)
+    : m_window(window), m_page(page), m_context(context), m_askTypedInto(std::move(askTypedInto))
 {
 }
 

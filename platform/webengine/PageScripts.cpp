@@ -29,20 +29,19 @@ QString BodyStyleScript(const QString& member, const QString& value)
 
 QString TypedIntoScript()
 {
-    return QStringLiteral(
-        "(function () {"
-        " var fields = document.querySelectorAll('input, textarea, select');"
-        " for (var i = 0; i < fields.length; ++i) {"
-        "  var f = fields[i];"
-        "  if (f.tagName === 'SELECT') {"
-        "   for (var j = 0; j < f.options.length; ++j)"
-        "    if (f.options[j].selected !== f.options[j].defaultSelected) return true;"
-        "  } else if (f.type === 'checkbox' || f.type === 'radio') {"
-        "   if (f.checked !== f.defaultChecked) return true;"
-        "  } else if (f.type !== 'hidden' && f.value !== f.defaultValue) return true;"
-        " }"
-        " return false;"
-        "})()");
+    return QStringLiteral("(function () {"
+                          " var fields = document.querySelectorAll('input, textarea, select');"
+                          " for (var i = 0; i < fields.length; ++i) {"
+                          "  var f = fields[i];"
+                          "  if (f.tagName === 'SELECT') {"
+                          "   for (var j = 0; j < f.options.length; ++j)"
+                          "    if (f.options[j].selected !== f.options[j].defaultSelected) return true;"
+                          "  } else if (f.type === 'checkbox' || f.type === 'radio') {"
+                          "   if (f.checked !== f.defaultChecked) return true;"
+                          "  } else if (f.type !== 'hidden' && f.value !== f.defaultValue) return true;"
+                          " }"
+                          " return false;"
+                          "})()");
 }
 
 } // namespace torvane::platform

@@ -63,8 +63,8 @@ public:
     {
         const QString where = log::MaskCredentials(QUrl(source).toString(QUrl::FullyEncoded));
         if (level >= 1)
-            qCInfo(log::page).noquote().nospace() << (level >= 2 ? "error" : "warning") << " at " << where << ':'
-                                                  << line << ": " << message;
+            qCInfo(log::page).noquote().nospace()
+                << (level >= 2 ? "error" : "warning") << " at " << where << ':' << line << ": " << message;
         else
             qCDebug(log::page).noquote().nospace() << "at " << where << ':' << line << ": " << message;
     }
@@ -92,16 +92,15 @@ private:
 };
 
 struct WebEngineBrowser::Navigation {
-    quint64 latest = 0;     // navigate() calls so far
+    quint64 latest = 0; // navigate() calls so far
     quint64 reportable = 0; // the engine's reports about pages before it have all arrived
-    bool due = false;       // the latest navigation's page-finished is still to come
-    bool pageKept = false;  // the latest navigation ended without a page of its own
+    bool due = false; // the latest navigation's page-finished is still to come
+    bool pageKept = false; // the latest navigation ended without a page of its own
 };
 
 WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
-    : m_host(std::make_unique<PageHost>(*this))
-    , m_runWhenFree(runWhenFree)
-    , m_navigation(std::make_shared<Navigation>())
+    : m_host(std::make_unique<PageHost>(*this)), m_runWhenFree(runWhenFree),
+      m_navigation(std::make_shared<Navigation>())
 {
     // The engine hands its frames to a scene graph that draws with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -123,12 +122,12 @@ WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
     // Before a page is frozen it is asked whether a form on it holds what the
     // user typed; the answer counts only for the page it was asked of.
     m_life = std::make_unique<PageLifeView>(m_window, m_page, m_host.get(), [this] {
-        runScript(TypedIntoScript(), QWebEngineScript::ApplicationWorld,
-                  [this, alive = std::weak_ptr<Navigation>(m_navigation),
-                   id = m_navigation->latest](const QVariant& typed) {
-                      if (const auto n = alive.lock(); n && n->latest == id)
-                          m_life->typedIntoAnswered(typed.typeId() != QMetaType::Bool || typed.toBool());
-                  });
+        runScript(
+            TypedIntoScript(), QWebEngineScript::ApplicationWorld,
+            [this, alive = std::weak_ptr<Navigation>(m_navigation), id = m_navigation->latest](const QVariant& typed) {
+                if (const auto n = alive.lock(); n && n->latest == id)
+                    m_life->typedIntoAnswered(typed.typeId() != QMetaType::Bool || typed.toBool());
+            });
     });
 
     m_container = QWidget::createWindowContainer(m_window); // owns the window from now on
@@ -138,7 +137,7 @@ WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
 
 WebEngineBrowser::~WebEngineBrowser()
 {
-    m_navigation.reset();      // the engine's pending callbacks find the browser gone
+    m_navigation.reset(); // the engine's pending callbacks find the browser gone
     delete m_container.data(); // with the window and its page, before the page host
 }
 
@@ -197,8 +196,7 @@ void WebEngineBrowser::loadReported(int status)
 void WebEngineBrowser::runScript(const QString& script, unsigned world, std::function<void(const QVariant&)> done)
 {
     const int ticket = m_host->expectScript(std::move(done));
-    QMetaObject::invokeMethod(m_page, "run", Q_ARG(QVariant, ticket), Q_ARG(QVariant, script),
-                              Q_ARG(QVariant, world));
+    QMetaObject::invokeMethod(m_page, "run", Q_ARG(QVariant, ticket), Q_ARG(QVariant, script), Q_ARG(QVariant, world));
 }
 
 void WebEngineBrowser::setBodyStyle(const QString& member, const QString& value)

@@ -79,8 +79,8 @@ QFrame* AddLine(QWidget* parent, const QString& name, QColor colour, int x1, int
     line->setPalette(palette);
     const double dpi = LogicalDpi(line);
     const QPoint from = twips::Point(x1, y1, dpi);
-    line->setGeometry(QRect(from, QSize(x1 == x2 ? 1 : twips::ToPixels(x2 - x1, dpi),
-                                        y1 == y2 ? 1 : twips::ToPixels(y2 - y1, dpi))));
+    line->setGeometry(
+        QRect(from, QSize(x1 == x2 ? 1 : twips::ToPixels(x2 - x1, dpi), y1 == y2 ? 1 : twips::ToPixels(y2 - y1, dpi))));
     return line;
 }
 

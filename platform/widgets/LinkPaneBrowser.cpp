@@ -15,8 +15,8 @@ namespace {
 // Where the pane sits in the work window, as the engine's view would.
 constexpr int Top = 840;
 
-const QString NeedsBrowserText =
-    QStringLiteral("用户面板的页面（关键词管理、基本信息、关于我们）需要内置浏览器才能显示，本版本没有内置浏览器。");
+const QString NeedsBrowserText = QStringLiteral(
+    "用户面板的页面（关键词管理、基本信息、关于我们）需要内置浏览器才能显示，本版本没有内置浏览器。");
 const QString InsteadText = QStringLiteral("您可以在自己的浏览器中打开Torvane官方网站：");
 const QString OpenText = QStringLiteral("打开Torvane官方网站");
 const QString RestText = QStringLiteral("工作中心的其余功能不受影响。");
@@ -55,7 +55,8 @@ LinkPaneBrowser::LinkPaneBrowser(const QString& siteUrl, RunWhenFree runWhenFree
 
     const QUrl site = ShareableAddress(siteUrl);
     const QString scheme = site.scheme().toLower();
-    if (site.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !site.host().isEmpty())
+    if (site.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !site.host().isEmpty())
         m_target = site;
 
     auto* column = new QVBoxLayout(m_pane);
@@ -112,9 +113,8 @@ void LinkPaneBrowser::navigate(const QString& url)
 void LinkPaneBrowser::readBodyText(std::function<void(std::optional<QString>)> done)
 {
     if (m_pane)
-        QTimer::singleShot(0, m_pane, [this, done = std::move(done)] {
-            m_runWhenFree(m_pane, [done] { done(std::nullopt); });
-        });
+        QTimer::singleShot(0, m_pane,
+                           [this, done = std::move(done)] { m_runWhenFree(m_pane, [done] { done(std::nullopt); }); });
 }
 
 void LinkPaneBrowser::moveTo(int leftTwips)

@@ -26,8 +26,8 @@ using torvane::testing::waitUntil;
 TEST(BrowserLoader, TheLoadedBrowserHoldsItsReportsWhileTheProgramsFetchWaits)
 {
     QString error;
-    std::unique_ptr<platform::EmbeddedBrowser> browser =
-        app::LoadBrowser({QStringLiteral(BROWSER_LIBRARY_DIR)}, {}, &error);
+    std::unique_ptr<platform::EmbeddedBrowser> browser = app::LoadBrowser({QStringLiteral(BROWSER_LIBRARY_DIR)}, {},
+                                                                          &error);
     ASSERT_NE(browser, nullptr) << error.toStdString();
     QWidget host;
     host.resize(400, 300);

@@ -120,7 +120,10 @@ protected:
         return result == 1;
     }
 
-    bool sendRequest() { return sendAside([this] { return SendFrontRequest(m_socket); }); }
+    bool sendRequest()
+    {
+        return sendAside([this] { return SendFrontRequest(m_socket); });
+    }
 
     bool sendRaw(const QByteArray& bytes)
     {
@@ -167,7 +170,7 @@ TEST_F(FrontRequestTest, TheSocketLiesBesideTheLockAndOnlyItsUserMayUseIt)
     EXPECT_EQ(FrontRequestSocketPath(QString()), QString());
     ASSERT_TRUE(m_listener.listen(m_socket));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                    | QFile::WriteOther | QFile::ExeOther;
+        | QFile::WriteOther | QFile::ExeOther;
     EXPECT_FALSE(QFileInfo(m_socket).permissions() & others);
 }
 #endif
@@ -185,9 +188,9 @@ TEST_F(FrontRequestTest, AnythingButTheOneMessageChangesNothing)
 {
     ASSERT_TRUE(m_listener.listen(m_socket));
     const QByteArray others[] = {
-        QByteArray(),                                   // connects and goes
-        QByteArrayLiteral("torvane show-window"),        // cut short
-        QByteArrayLiteral("torvane show-window\nmore"),  // more than the message
+        QByteArray(), // connects and goes
+        QByteArrayLiteral("torvane show-window"), // cut short
+        QByteArrayLiteral("torvane show-window\nmore"), // more than the message
         QByteArrayLiteral("torvane quit\n"),
         QByteArray(4096, 'x'),
     };
@@ -283,7 +286,8 @@ TEST_F(FrontRequestTest, TheListenerOutlivesRunningOutOfDescriptors)
     qInstallMessageHandler(previous);
     ::close(caller);
     ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
-    EXPECT_TRUE(logged.constFirst().contains(QStringLiteral("could not be taken"))) << logged.constFirst().toStdString();
+    EXPECT_TRUE(logged.constFirst().contains(QStringLiteral("could not be taken")))
+        << logged.constFirst().toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_socket));
     EXPECT_TRUE(sendRequest());
     EXPECT_TRUE(waitForRequests(2));

@@ -20,10 +20,7 @@ namespace {
 // A second process that takes the lock like a starting copy of the program.
 class Holder {
 public:
-    explicit Holder(const QString& lockPath)
-    {
-        m_process.start(QStringLiteral(LOCK_HOLDER), {lockPath});
-    }
+    explicit Holder(const QString& lockPath) { m_process.start(QStringLiteral(LOCK_HOLDER), {lockPath}); }
     ~Holder() { release(); }
 
     QString answer()
@@ -169,8 +166,8 @@ TEST(InstanceLock, WithoutARuntimeFolderTheLockIsInAFolderOnlyTheUserCanReach)
     const ScopedEnv tmpdir("TMPDIR", temp.path().toLocal8Bit());
     const QString folder = temp.filePath(QStringLiteral("torvane-%1").arg(InstanceLock::currentUser()));
 
-    for (const std::optional<QByteArray>& runtime : {std::optional<QByteArray>(), std::optional<QByteArray>(""),
-                                                     std::optional(temp.path().toLocal8Bit())}) {
+    for (const std::optional<QByteArray>& runtime :
+         {std::optional<QByteArray>(), std::optional<QByteArray>(""), std::optional(temp.path().toLocal8Bit())}) {
         // The last is a runtime folder others may enter (QTemporaryDir's own
         // folder is private, so open it up).
         const ScopedEnv xdg("XDG_RUNTIME_DIR", runtime);

@@ -9,13 +9,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
-#include <QUrl>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -87,7 +87,8 @@ QList<QByteArray> piecesOf(const QString& password)
     QList<QByteArray> pieces;
     for (qsizetype i = 0; i + 4 <= password.size(); ++i) {
         const QString piece = password.mid(i, 4);
-        pieces << piece.toUtf8() << QUrl::toPercentEncoding(piece) << QUrl::toPercentEncoding(piece).replace("%20", "+");
+        pieces << piece.toUtf8() << QUrl::toPercentEncoding(piece)
+               << QUrl::toPercentEncoding(piece).replace("%20", "+");
     }
     return pieces;
 }
@@ -149,10 +150,12 @@ TEST(ProgramBrowserTest, NoPieceOfThePasswordIsWrittenAndAPageCannotShapeTheLog)
     endProgram(program);
 
     const auto logins = server.requests();
-    ASSERT_TRUE(std::any_of(logins.begin(), logins.end(), [&](const devserver::LoggedRequest& r) {
-        return r.endpoint == devserver::Endpoint::PanelLogin && r.query.count("SeoPass")
-            && r.query.at("SeoPass") == password.toStdString();
-    })) << "the password never reached the service: " << endpointsSeen(server);
+    ASSERT_TRUE(std::any_of(logins.begin(), logins.end(),
+                            [&](const devserver::LoggedRequest& r) {
+                                return r.endpoint == devserver::Endpoint::PanelLogin && r.query.count("SeoPass")
+                                    && r.query.at("SeoPass") == password.toStdString();
+                            }))
+        << "the password never reached the service: " << endpointsSeen(server);
 
     const QStringList files = filesUnder(home.path()) + filesUnder(output.path());
     ASSERT_TRUE(files.contains(logFile)) << files.join(u'\n').toStdString();
@@ -233,7 +236,8 @@ TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
     QProcessEnvironment env = programEnvironment(server, runtime);
     // The engine draws with OpenGL here, as on a user's desktop (the test
     // session's flags turn that off for the other tests).
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false;torvane.browser.debug=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("qt.webenginecontext.info=false;torvane.browser.debug=true"));
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                QStringLiteral("--disable-background-networking --disable-component-update --no-first-run"));
     QProcess program;

@@ -124,7 +124,8 @@ TEST_F(StartupProcessTest, ARefusedCopyBringsTheRunningCopysWindowToTheFront)
         log += QString::fromUtf8(first->readAllStandardError());
     }
     EXPECT_TRUE(log.contains(QStringLiteral("another copy asked for the window: brought to the front")))
-        << "the running copy was not asked for its window; it logged:\n" << log.toStdString();
+        << "the running copy was not asked for its window; it logged:\n"
+        << log.toStdString();
     EXPECT_EQ(visibleWindowsNamed(LoginTitle), 1);
     endProgram(*first);
 }

@@ -22,7 +22,8 @@ TEST_F(WindowFlowTest, TheRememberedAccountComesBackAtTheNextStartAndIsForgotten
         QTest::mouseClick(child<QWidget>(login, "Jizhu"), Qt::LeftButton);
         ASSERT_TRUE(child<QCheckBox>(login, "RemUser")->isChecked());
         QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
     }
 
     // The password is never in the file, in any form.
@@ -42,7 +43,8 @@ TEST_F(WindowFlowTest, TheRememberedAccountComesBackAtTheNextStartAndIsForgotten
 
         QTest::mouseClick(child<QWidget>(login, "Jizhu"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
     }
     {
         auto flow = startFlow();
@@ -74,7 +76,8 @@ TEST_F(WindowFlowTest, ARememberedAccountThatCannotBeWrittenIsSaidAndLeavesNoPas
         child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("not-the-password"));
         QTest::mouseClick(child<QWidget>(login, "Jizhu"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return child<QLabel>(login, "StateLab")->text() == QStringLiteral("帐号信息错误！"); }));
         QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return m_server.count(devserver::Endpoint::Login) == 2; }));
     }

@@ -13,10 +13,10 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include <iostream>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <iostream>
 
 #include <memory>
 #include <optional>

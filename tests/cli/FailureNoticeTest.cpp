@@ -17,10 +17,9 @@ TEST(FailureNotice, OnlyAFailureNobodyReadsAtATerminalIsShown)
     };
     const Case cases[] = {
         {0, false, false}, // a success never
-        {0, true, false},
-        {5, false, true},  // the timer's run: standard error goes to the journal
-        {5, true, false},  // someone at a terminal reads it already
-        {2, false, true}, {3, false, true}, {4, false, true}, {6, false, true}, {7, false, true},
+        {0, true, false},  {5, false, true}, // the timer's run: standard error goes to the journal
+        {5, true, false}, // someone at a terminal reads it already
+        {2, false, true},  {3, false, true}, {4, false, true}, {6, false, true}, {7, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.exitCode << (c.errorsOnTerminal ? " at a terminal" : " in a pipe"));

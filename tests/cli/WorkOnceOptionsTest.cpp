@@ -1,6 +1,6 @@
 // The command line of the run without windows, and its console output.
-#include "cli/ConsoleStatus.h"
 #include "cli/WorkOnceOptions.h"
+#include "cli/ConsoleStatus.h"
 
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/VirtualClock.h"
@@ -87,9 +87,9 @@ TEST(WorkOnceOptionsTest, DurationsAreShownInTheirLargestWholeUnit)
 TEST(WorkOnceOptionsTest, HelpListsEveryExitCode)
 {
     const QString help = cli::WorkOnceHelp();
-    for (const cli::ExitCode code : {cli::ExitCode::Success, cli::ExitCode::Usage, cli::ExitCode::NoAccount,
-                                     cli::ExitCode::VersionFailed, cli::ExitCode::LoginRefused,
-                                     cli::ExitCode::TimedOut, cli::ExitCode::AnotherCopy})
+    for (const cli::ExitCode code :
+         {cli::ExitCode::Success, cli::ExitCode::Usage, cli::ExitCode::NoAccount, cli::ExitCode::VersionFailed,
+          cli::ExitCode::LoginRefused, cli::ExitCode::TimedOut, cli::ExitCode::AnotherCopy})
         EXPECT_TRUE(help.contains(QStringLiteral("\n  %1  ").arg(static_cast<int>(code)))) << static_cast<int>(code);
 }
 
@@ -127,11 +127,12 @@ TEST(ConsoleStatusTest, PlainLinesInAPipeAndABarRedrawnBelowThemOnATerminal)
             EXPECT_EQ(out, QByteArray("2026-12-16 10:00:00  准备中\n2026-12-16 10:00:01  成功！\n"));
         } else {
             // The bar goes before the next line and at the end.
-            EXPECT_EQ(out, QByteArray("2026-12-16 10:00:00  准备中\n"
-                                      "\r\x1b[K[##########..........]"
-                                      "\r\x1b[K2026-12-16 10:00:01  成功！\n"
-                                      "\r\x1b[K[....................]"
-                                      "\r\x1b[K"));
+            EXPECT_EQ(out,
+                      QByteArray("2026-12-16 10:00:00  准备中\n"
+                                 "\r\x1b[K[##########..........]"
+                                 "\r\x1b[K2026-12-16 10:00:01  成功！\n"
+                                 "\r\x1b[K[....................]"
+                                 "\r\x1b[K"));
         }
         EXPECT_EQ(status.last(), QStringLiteral("成功！"));
     }

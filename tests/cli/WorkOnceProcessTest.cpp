@@ -4,8 +4,8 @@
 // running copy end it with their own exit codes.
 #include "app/InstanceLock.h"
 #include "devserver/DevServer.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/credentials/KeychainCredentialStore.h"
+#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
 
 #include "tests/support/QStringPrinter.h"
@@ -42,8 +42,8 @@ namespace {
 using namespace torvane;
 using devserver::Endpoint;
 
-const QString Success =
-    QStringLiteral("成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
+const QString Success = QStringLiteral(
+    "成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
 
 struct Result {
     bool finished = false;
@@ -180,18 +180,38 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
         bool loginDropped = false; // the service answers the login request with nothing
     };
     const std::vector<Case> cases = {
-        {"remembered wrong password", QStringLiteral("wrong"), {}, {}, 5, {Endpoint::Version, Endpoint::Login},
+        {"remembered wrong password",
+         QStringLiteral("wrong"),
+         {},
+         {},
+         5,
+         {Endpoint::Version, Endpoint::Login},
          "帐号信息错误！"},
-        {"wrong password on standard input", {}, {"--account", "demo01", "--password-stdin"}, "wrong\n", 5,
-         {Endpoint::Version, Endpoint::Login}, "帐号信息错误！"},
+        {"wrong password on standard input",
+         {},
+         {"--account", "demo01", "--password-stdin"},
+         "wrong\n",
+         5,
+         {Endpoint::Version, Endpoint::Login},
+         "帐号信息错误！"},
         {"nothing remembered", {}, {}, {}, 3, {}, "没有记住的帐号或密码"},
-        {"nothing on standard input", {}, {"--account", "demo01", "--password-stdin"}, {}, 3, {},
+        {"nothing on standard input",
+         {},
+         {"--account", "demo01", "--password-stdin"},
+         {},
+         3,
+         {},
          "标准输入没有给出密码"},
-        {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {},
-         "密码从不从命令行读取"},
+        {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {}, "密码从不从命令行读取"},
         // Not the status line, which still says the version is being checked.
-        {"the login request dropped", QStringLiteral("demo01pass"), {}, {}, 5, {Endpoint::Version, Endpoint::Login},
-         "服务没有回答登录请求", true},
+        {"the login request dropped",
+         QStringLiteral("demo01pass"),
+         {},
+         {},
+         5,
+         {Endpoint::Version, Endpoint::Login},
+         "服务没有回答登录请求",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,8 @@
 namespace torvane::cli {
 inline void PrintTo(WorkOnceOutcome outcome, std::ostream* os)
 {
-    static const char* const names[] = {"Success", "NoAccount", "VersionFailed", "LoginRefused", "LoginUnanswered", "TimedOut"};
+    static const char* const names[] = {"Success",      "NoAccount",       "VersionFailed",
+                                        "LoginRefused", "LoginUnanswered", "TimedOut"};
     *os << names[static_cast<int>(outcome)];
 }
 } // namespace torvane::cli
@@ -40,8 +41,8 @@ const QString Reading = QStringLiteral("正在读取数据...");
 const QString Submitting = QStringLiteral("正在提交数据...");
 const QString NoKeywords = QStringLiteral("您还没有添加关键词...");
 const QString Malformed = QStringLiteral("服务器错误2,重试...");
-const QString Success =
-    QStringLiteral("成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
+const QString Success = QStringLiteral(
+    "成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
 
 // The run on a virtual clock that starts at 2026-12-16 10:00:00, with the
 // service answering through fake fetches.
@@ -136,20 +137,21 @@ TEST(WorkOnceTest, SignsInRunsWorkAndEndsWithTheSuccessText)
     ASSERT_EQ(r.outcomes, std::vector{WorkOnceOutcome::Success});
     // Login 0.2 s, 6 s preparation, the poll 0.2 s, 6 s to the completion.
     EXPECT_EQ(r.endedAt, 12'400);
-    EXPECT_EQ(r.lines(), (QStringList{
-                             at("10:00:00", Checking),
-                             at("10:00:00", SignedIn),
-                             at("10:00:00", Preparing),
-                             at("10:00:06", Reading),
-                             at("10:00:06", QStringLiteral("状态：正常")),
-                             at("10:00:06", Submitting),
-                             at("10:00:12", Success),
-                         }));
+    EXPECT_EQ(r.lines(),
+              (QStringList{
+                  at("10:00:00", Checking),
+                  at("10:00:00", SignedIn),
+                  at("10:00:00", Preparing),
+                  at("10:00:06", Reading),
+                  at("10:00:06", QStringLiteral("状态：正常")),
+                  at("10:00:06", Submitting),
+                  at("10:00:12", Success),
+              }));
     EXPECT_EQ(r.accountReads, 1);
     // The same requests as the windows send, the account trimmed.
     EXPECT_EQ(r.userInet.urls(),
-              (QStringList{r.catalogue.versionRequest(), r.catalogue.loginRequest(QStringLiteral("demo01"),
-                                                                                   QStringLiteral("demo01pass"))}));
+              (QStringList{r.catalogue.versionRequest(),
+                           r.catalogue.loginRequest(QStringLiteral("demo01"), QStringLiteral("demo01pass"))}));
     EXPECT_EQ(r.workInets.urls(), QStringList{r.catalogue.workPoll(QStringLiteral("demo01"))});
     ASSERT_EQ(r.workInet.urls().size(), 1);
     EXPECT_TRUE(r.workInet.urls()[0].startsWith(r.catalogue.searchRoot() + QStringLiteral("s?wd=")));
@@ -210,8 +212,9 @@ TEST(WorkOnceTest, AnOutdatedClientEndsAtTheVersionCheckWithTheReleaseItNames)
     r.run.begin();
 
     ASSERT_EQ(r.outcomes, std::vector{WorkOnceOutcome::VersionFailed});
-    EXPECT_EQ(r.lines(), (QStringList{at("10:00:00", Checking),
-                                      at("10:00:00", QStringLiteral("版本过期，请下载最新版：Torvane1.0.2.130101"))}));
+    EXPECT_EQ(r.lines(),
+              (QStringList{at("10:00:00", Checking),
+                           at("10:00:00", QStringLiteral("版本过期，请下载最新版：Torvane1.0.2.130101"))}));
     EXPECT_EQ(r.userInet.urls(), QStringList{r.catalogue.versionRequest()});
     EXPECT_TRUE(r.workInets.urls().isEmpty());
     EXPECT_EQ(cli::ExitCodeOf(r.outcomes[0]), cli::ExitCode::VersionFailed);
@@ -246,8 +249,8 @@ TEST(WorkOnceTest, EveryOtherEndOfTheLoginHasItsOutcomeAndItsStatus)
         {"error page", QStringLiteral("demo01"), QStringLiteral("pw"), tag, QStringLiteral("<html>"),
          WorkOnceOutcome::LoginRefused, 2, QStringLiteral("网络中断或服务器超时！")},
         // The window's status line stays as it was; the outcome says what happened.
-        {"no answer", QStringLiteral("demo01"), QStringLiteral("pw"), tag, QString(),
-         WorkOnceOutcome::LoginUnanswered, 2, Checking},
+        {"no answer", QStringLiteral("demo01"), QStringLiteral("pw"), tag, QString(), WorkOnceOutcome::LoginUnanswered,
+         2, Checking},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

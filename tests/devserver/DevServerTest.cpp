@@ -29,7 +29,8 @@ protected:
     httplib::Result get(const std::string& target, const std::string& cookie = {})
     {
         httplib::Headers headers;
-        if (!cookie.empty()) headers.emplace("Cookie", cookie);
+        if (!cookie.empty())
+            headers.emplace("Cookie", cookie);
         return m_client->Get(target, headers);
     }
 
@@ -45,7 +46,8 @@ protected:
     {
         const auto result = get("/user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=5");
         EXPECT_TRUE(result);
-        if (!result) return {};
+        if (!result)
+            return {};
         const std::string setCookie = result->get_header_value("Set-Cookie");
         return setCookie.substr(0, setCookie.find(';'));
     }
@@ -105,7 +107,8 @@ TEST_F(DevServerTest, AccountsAndVersionFollowTheTestsChanges)
 {
     m_server.setVersionText("2.0.0.1");
     m_server.setState("demo01", AccountState::Locked);
-    m_server.addAccount({"\xD5\xC5\xC8\xFD", "pw\xC3\xDC", "gbk.com", "g@b.k", "1", AccountState::Normal, {"a", "b", "c"}});
+    m_server.addAccount(
+        {"\xD5\xC5\xC8\xFD", "pw\xC3\xDC", "gbk.com", "g@b.k", "1", AccountState::Normal, {"a", "b", "c"}});
 
     EXPECT_EQ(body("/Ver.txt"), "2.0.0.1");
     EXPECT_EQ(body("/user_bd/1000.asp?action=UWork&SeoUser=demo01&SendCounter=0"), "1|1");
@@ -117,8 +120,10 @@ TEST_F(DevServerTest, AccountsAndVersionFollowTheTestsChanges)
 TEST_F(DevServerTest, PanelPagesNeedTheSessionCookieOfThePanelLogin)
 {
     const char* pages[] = {"/user_bd/Userkwd.asp?do=1", "/user_bd/MdUser.asp?do=2", "/user_bd/contact.asp?do=3"};
-    for (const char* page : pages) EXPECT_EQ(body(page), "...") << page;
-    for (const char* page : pages) EXPECT_EQ(body(page, "TorvaneSession=0123456789abcdef"), "...") << page;
+    for (const char* page : pages)
+        EXPECT_EQ(body(page), "...") << page;
+    for (const char* page : pages)
+        EXPECT_EQ(body(page, "TorvaneSession=0123456789abcdef"), "...") << page;
 
     const auto refused = get("/user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=wrong&cache=1");
     ASSERT_TRUE(refused);
@@ -145,7 +150,8 @@ TEST_F(DevServerTest, PanelPagesNeedTheSessionCookieOfThePanelLogin)
     EXPECT_NE(body(pages[2], cookie).find("<h1>关于我们</h1>"), std::string::npos);
 
     m_server.expireSessions();
-    for (const char* page : pages) EXPECT_EQ(body(page, cookie), "...") << page;
+    for (const char* page : pages)
+        EXPECT_EQ(body(page, cookie), "...") << page;
 }
 
 TEST_F(DevServerTest, KeywordPageAddsAndDeletesEscapedKeywords)
@@ -240,8 +246,9 @@ TEST_F(DevServerTest, LogsEveryRequestWithItsDecodedQueryAndCookie)
     EXPECT_EQ(log[0].endpoint, Endpoint::Login);
     EXPECT_EQ(log[0].path, "/user_bd/1000.asp");
     EXPECT_EQ(log[0].target, "/user_bd/1000.asp?action=Ulogin&SeoUser=a%20b%26c%25d%D6%D0&SeoPass=p");
-    EXPECT_EQ(log[0].query, (std::map<std::string, std::string>{
-                                {"action", "Ulogin"}, {"SeoUser", "a b&c%d\xD6\xD0"}, {"SeoPass", "p"}}));
+    EXPECT_EQ(
+        log[0].query,
+        (std::map<std::string, std::string>{{"action", "Ulogin"}, {"SeoUser", "a b&c%d\xD6\xD0"}, {"SeoPass", "p"}}));
     EXPECT_EQ(log[0].cookie, "");
     EXPECT_EQ(log[1].endpoint, Endpoint::Search);
     EXPECT_EQ(log[1].query.at("wd"), "bsbaiduiecomutf-8rsvsug9spt123");
@@ -278,10 +285,12 @@ ProcessRun runDevServer(const std::string& arguments)
     ProcessRun run;
     const std::string command = std::string(TORVANE_DEVSERVER_EXE) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
+    if (!pipe)
+        return run;
     char buffer[4096];
     std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, read);
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, read);
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -320,7 +329,8 @@ TEST(DevServerExecutable, AnnouncesItsPortServesAndEndsOnSigterm)
     close(out[1]);
     std::string line;
     char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
     close(out[0]);
 
     const std::string prefix = "listening on http://127.0.0.1:";

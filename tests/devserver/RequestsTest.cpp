@@ -35,7 +35,8 @@ TEST(DevServerRequestsTest, ValuesArePercentDecodedWithPlusAsSpace)
         {"%%41", "%A"},
         {"%2525", "%25"},
     };
-    for (const Decoding& row : table) EXPECT_EQ(DecodeValue(row.text), row.decoded) << row.text;
+    for (const Decoding& row : table)
+        EXPECT_EQ(DecodeValue(row.text), row.decoded) << row.text;
 }
 
 struct QueryDecoding {
@@ -60,7 +61,8 @@ TEST(DevServerRequestsTest, QueriesKeepTheFirstValueOfEachName)
         {"n=%26&m=%3D", {{"n", "&"}, {"m", "="}}},
         {"SeoUser=%D5%C5%C8%FD", {{"SeoUser", "\xD5\xC5\xC8\xFD"}}},
     };
-    for (const QueryDecoding& row : table) EXPECT_EQ(DecodeQuery(row.raw), row.query) << row.raw;
+    for (const QueryDecoding& row : table)
+        EXPECT_EQ(DecodeQuery(row.raw), row.query) << row.raw;
 }
 
 struct Classification {
@@ -97,7 +99,8 @@ TEST(DevServerRequestsTest, TargetsAddressTheirEndpoints)
         {"", Endpoint::Other},
         {"?action=Ulogin", Endpoint::Other},
     };
-    for (const Classification& row : table) EXPECT_EQ(DecodeRequest(row.target).endpoint, row.endpoint) << row.target;
+    for (const Classification& row : table)
+        EXPECT_EQ(DecodeRequest(row.target).endpoint, row.endpoint) << row.target;
 }
 
 TEST(DevServerRequestsTest, ARequestSplitsAtItsFirstQuestionMarkAndKeepsItsTarget)

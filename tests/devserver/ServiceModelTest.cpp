@@ -15,7 +15,8 @@ namespace {
 std::string header(const Reply& reply, const std::string& name)
 {
     for (const auto& [key, value] : reply.headers)
-        if (key == name) return value;
+        if (key == name)
+            return value;
     return {};
 }
 
@@ -108,8 +109,8 @@ TEST_F(DevServerModelTest, PanelLoginStartsASessionThatPanelPagesNeed)
     EXPECT_NE(account.reply.body.find("demo01@example.com"), std::string::npos);
 
     // Signing in again with the session's cookie ends that session.
-    const std::string again = header(ask("/user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=2",
-                                         cookie).reply, "Set-Cookie");
+    const std::string again = header(
+        ask("/user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=2", cookie).reply, "Set-Cookie");
     EXPECT_EQ(ask("/user_bd/MdUser.asp?do=2", cookie).reply.body, "...");
     const std::string next = again.substr(0, again.find(';'));
     EXPECT_NE(ask("/user_bd/MdUser.asp?do=2", next).reply.body, "...");

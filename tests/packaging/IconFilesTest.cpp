@@ -28,7 +28,7 @@ double meanDifference(const QImage& a, const QImage& b)
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
-                 + std::abs(qAlpha(p) - qAlpha(q));
+                + std::abs(qAlpha(p) - qAlpha(q));
         }
     return sum / (4.0 * a.width() * a.height());
 }
@@ -52,8 +52,8 @@ TEST(IconFiles, EverySizeIsTheProgramIconAndTheProgramIconNamesThemAll)
         sizes.append(QSize(side, side));
     EXPECT_EQ(icon.availableSizes(), sizes);
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QImage drawn = icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn =
+            icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(drawn, png(side)) << side;
     }
     // On a screen of twice the density, 256 logical pixels are 512 drawn ones.
@@ -72,8 +72,8 @@ TEST(IconFiles, TheWindowIconIsTheSameIconNamingTheWindowListsSizes)
         sizes.append(QSize(side, side));
     EXPECT_EQ(icon.availableSizes(), sizes);
     for (const int side : {16, 48, 256}) {
-        const QImage drawn = icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn =
+            icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(drawn, png(side)) << side;
     }
 }

@@ -2,8 +2,8 @@
 // and the program unpacked from it, started against the stand-in service on
 // the test display, remembering an account where an installed copy keeps it.
 #include "devserver/DevServer.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/credentials/KeychainCredentialStore.h"
+#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
 #include "settings/Scramble.h"
 #include "tests/support/ProgramWindows.h"
@@ -40,7 +40,7 @@ struct Outcome {
 };
 
 Outcome run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = {},
-        int timeoutMs = 60000)
+            int timeoutMs = 60000)
 {
     QProcess p;
     if (!env.isEmpty())
@@ -170,10 +170,10 @@ TEST_F(PackageTest, NamesTheProgramItsVersionArchitectureAndDependencies)
 
     // Found from the program's libraries, and the pieces those cannot show.
     const QStringList depends = field("Depends").split(QStringLiteral(", "));
-    for (const char* package : {"libc6", "libqt6core6", "libqt6widgets6", "libqt6keychain1", "libcurl4",
-                                "qt6-qpa-plugins", "qml6-module-qtwebengine", "qml6-module-qtquick",
-                                "qml6-module-qtquick-window", "qml6-module-qtqml", "qml6-module-qtqml-models",
-                                "qml6-module-qtqml-workerscript", "qt6-translations-l10n"}) {
+    for (const char* package :
+         {"libc6", "libqt6core6", "libqt6widgets6", "libqt6keychain1", "libcurl4", "qt6-qpa-plugins",
+          "qml6-module-qtwebengine", "qml6-module-qtquick", "qml6-module-qtquick-window", "qml6-module-qtqml",
+          "qml6-module-qtqml-models", "qml6-module-qtqml-workerscript", "qt6-translations-l10n"}) {
         const bool listed = std::any_of(depends.begin(), depends.end(), [&](const QString& d) {
             return d == QLatin1String(package) || d.startsWith(QLatin1String(package) + u' ');
         });
@@ -190,9 +190,8 @@ TEST_F(PackageTest, HoldsTheProgramItsBrowserMenuEntryIconsMetainfoAndTimer)
                             "share/metainfo/net.torvane.Torvane.metainfo.xml",
                             "share/icons/hicolor/scalable/apps/torvane.svg",
                             // found by the program from its own folder, where ldconfig never looks
-                            TORVANE_PRIVATE_LIBDIR "/libtorvane-browser.so",
-                            "share/man/man1/torvane.1.gz", "share/doc/torvane/changelog.gz",
-                            "share/doc/torvane/copyright",
+                            TORVANE_PRIVATE_LIBDIR "/libtorvane-browser.so", "share/man/man1/torvane.1.gz",
+                            "share/doc/torvane/changelog.gz", "share/doc/torvane/copyright",
                             "lib/systemd/user/torvane-daily.service", "lib/systemd/user/torvane-daily.timer"};
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/torvane.png").arg(side);
@@ -204,7 +203,8 @@ TEST_F(PackageTest, HoldsTheProgramItsBrowserMenuEntryIconsMetainfoAndTimer)
 
     const Outcome desktop = run(QStringLiteral("desktop-file-validate"), {QDir(usr).filePath(expected[1])});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out.toStdString() << desktop.err.toStdString();
-    const Outcome metainfo = run(QStringLiteral("appstreamcli"), {"validate", "--no-net", QDir(usr).filePath(expected[2])});
+    const Outcome metainfo = run(QStringLiteral("appstreamcli"),
+                                 {"validate", "--no-net", QDir(usr).filePath(expected[2])});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
 }
 
@@ -240,8 +240,8 @@ TEST_F(PackageTest, TheUnpackedProgramRemembersTheAccountInTheUsersConfiguration
             m_expectedClass = QString::fromUtf8(line.mid(int(sizeof("StartupWMClass=")) - 1));
 
     const QString home = signInRemembering(QDir(usr).filePath("bin/torvane"));
-    EXPECT_EQ(m_windowClass.isEmpty(), false) << "no window of class " << m_expectedClass.toStdString()
-                                              << " (the desktop entry's StartupWMClass)";
+    EXPECT_EQ(m_windowClass.isEmpty(), false)
+        << "no window of class " << m_expectedClass.toStdString() << " (the desktop entry's StartupWMClass)";
 
     const QString settingsFile = QDir(home).filePath(".config/Torvane/Dud.ini");
     ASSERT_TRUE(QFileInfo::exists(settingsFile)) << "no Dud.ini in the configuration folder";

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -56,8 +56,7 @@ TEST(LogTest, EveryCredentialIsMasked)
     // can write one) must not switch the mask off: found by fuzz_log_line.
     for (const QChar lone : {QChar(0xd898), QChar(0xdc00)}) {
         const QString text = QStringLiteral("console ") + lone + QStringLiteral(" http://h/?SeoPass=s3 cr%t&x=1");
-        EXPECT_EQ(log::MaskCredentials(text),
-                  QStringLiteral("console \uFFFD http://h/?SeoPass=***&x=1"));
+        EXPECT_EQ(log::MaskCredentials(text), QStringLiteral("console \uFFFD http://h/?SeoPass=***&x=1"));
     }
 }
 
@@ -68,7 +67,7 @@ TEST(LogTest, EveryCredentialIsMasked)
 TEST(LogTest, NoPieceOfAnyPasswordIsLeftInAnyForm)
 {
     const QString passwords[] = {
-        QStringLiteral("Qz7 kXv&Rw%p"), QStringLiteral("a#b c"), QStringLiteral("pl+us=eq"),
+        QStringLiteral("Qz7 kXv&Rw%p"), QStringLiteral("a#b c"),     QStringLiteral("pl+us=eq"),
         QStringLiteral("  lead"),       QStringLiteral("密码 口令"), QStringLiteral("x\"y'z;w"),
         QStringLiteral("end&"),         QStringLiteral("%41%42"),
     };
@@ -84,10 +83,11 @@ TEST(LogTest, NoPieceOfAnyPasswordIsLeftInAnyForm)
             query.addQueryItem(QStringLiteral("cache"), QStringLiteral("1"));
             url.setQuery(query);
             const QString gbk = QStringLiteral("http://h/1000.asp?SeoUser=a&%1=%2&cache=1")
-                                    .arg(QLatin1String(key), QString::fromLatin1(
-                                                                 QUrl::toPercentEncoding(password.toUtf8(), {}, "+")));
-            for (const QString& form : {url.toString(QUrl::FullyEncoded), url.toString(), gbk,
-                                        QStringLiteral("GET ") + url.toString(QUrl::FullyEncoded) + QStringLiteral(" after 3 s")}) {
+                                    .arg(QLatin1String(key),
+                                         QString::fromLatin1(QUrl::toPercentEncoding(password.toUtf8(), {}, "+")));
+            for (const QString& form :
+                 {url.toString(QUrl::FullyEncoded), url.toString(), gbk,
+                  QStringLiteral("GET ") + url.toString(QUrl::FullyEncoded) + QStringLiteral(" after 3 s")}) {
                 const QString line = log::LogLineText(form);
                 EXPECT_FALSE(line.contains(password)) << line.toStdString();
                 // Nor any piece of it three characters long, as written or encoded.
@@ -123,8 +123,9 @@ TEST(LogTest, ALogLineIsOneLineOfBoundedLength)
 
     const QString huge(300 * 1024, u'x');
     const QString cut = log::LogLineText(huge);
-    EXPECT_EQ(cut, QString(log::MaxLogMessageChars, u'x')
-                       + QStringLiteral(" [cut: %1 more characters]").arg(huge.size() - log::MaxLogMessageChars));
+    EXPECT_EQ(cut,
+              QString(log::MaxLogMessageChars, u'x')
+                  + QStringLiteral(" [cut: %1 more characters]").arg(huge.size() - log::MaxLogMessageChars));
     // A character written as two code units is never cut in half.
     const QString emoji = QString(log::MaxLogMessageChars - 1, u'x') + QStringLiteral("😀tail");
     EXPECT_TRUE(log::LogLineText(emoji).contains(QStringLiteral("x [cut: 6 more characters]")))
@@ -154,7 +155,8 @@ protected:
 TEST_F(LogFileTest, WarningsAreWrittenByCategoryDebugLinesWhenSwitchedOnAndNoPasswordEver)
 {
     log::InstallLogSink(path());
-    const QString login = QStringLiteral("http://127.0.0.1:1/user_bd/1000.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass");
+    const QString login = QStringLiteral(
+        "http://127.0.0.1:1/user_bd/1000.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass");
     qCWarning(log::fetch) << "no reply from" << login;
     qCDebug(log::cycle) << "hidden by default";
     QLoggingCategory::setFilterRules(QStringLiteral("torvane.*.debug=true"));
@@ -166,7 +168,8 @@ TEST_F(LogFileTest, WarningsAreWrittenByCategoryDebugLinesWhenSwitchedOnAndNoPas
     EXPECT_TRUE(written.contains(QStringLiteral("SeoUser=demo01&SeoPass=***"))) << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("demo01pass"))) << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("hidden by default"))) << written.toStdString();
-    EXPECT_TRUE(written.contains(QStringLiteral("debug torvane.keyring: shown once switched on"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("debug torvane.keyring: shown once switched on")))
+        << written.toStdString();
     EXPECT_EQ(written.count(u'\n'), 3) << written.toStdString();
 #ifndef _WIN32 // Windows: the folder is in the user's profile, which the ACLs keep the user's
     // The folder is the user's own.
@@ -203,15 +206,16 @@ TEST_F(LogFileTest, TheFileIsTheUsersAloneWhateverFolderItFinds)
     const QString folder = QFileInfo(path()).absolutePath();
     ASSERT_TRUE(QDir().mkpath(folder));
     const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(folder, open));
     log::InstallLogSink(path());
     qCWarning(log::cycle) << "first";
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                    | QFile::WriteOther | QFile::ExeOther;
+        | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
 
-    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     qCWarning(log::cycle) << "second";
     EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
     EXPECT_TRUE(readFile(path()).endsWith(QStringLiteral("torvane.cycle: second\n")));
@@ -294,8 +298,9 @@ TEST_F(LogFileTest, TheFileIsKeptBelowItsLimitWithOneOlderFile)
 #ifdef _WIN32
 TEST(LogFilePathTest, IsInTheUsersLocalApplicationData)
 {
-    EXPECT_EQ(log::LogFilePath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                      + QStringLiteral("/Torvane/torvane.log"));
+    EXPECT_EQ(log::LogFilePath(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                  + QStringLiteral("/Torvane/torvane.log"));
 }
 #else
 TEST(LogFilePathTest, IsInTheUsersStateFolder)

@@ -94,8 +94,8 @@ TEST(Catalogue, DayStampCountsWholeSecondsSinceLocalMidnight)
         QTime time;
         const char* expected;
     } cases[] = {
-        {QTime(0, 0, 0, 0), "0"},           {QTime(0, 0, 0, 999), "0"},     {QTime(0, 0, 1, 0), "1"},
-        {QTime(0, 1, 0, 500), "60"},        {QTime(10, 0), "36000"},        {QTime(23, 59, 59, 0), "86399"},
+        {QTime(0, 0, 0, 0), "0"},          {QTime(0, 0, 0, 999), "0"}, {QTime(0, 0, 1, 0), "1"},
+        {QTime(0, 1, 0, 500), "60"},       {QTime(10, 0), "36000"},    {QTime(23, 59, 59, 0), "86399"},
         {QTime(23, 59, 59, 999), "86399"},
     };
     for (const auto& c : cases) {

@@ -99,26 +99,16 @@ TEST(Replies, WorkPoll)
     using enum WorkPollReply;
     expectAll<WorkPollReply>(
         {
-            {text(300, {1}), WorkOrder},
-            {text(300), Malformed},
-            {text(300, {1, 2}), Malformed},
-            {text(301, {1}), NetworkFailure},
-            {text(301), NetworkFailure},
-            {QStringLiteral("0"), Illegal},
-            {QStringLiteral("1"), ServerError},
-            {QStringLiteral("2"), NoKeywords},
-            {QStringLiteral("4"), InvalidAccount},
-            {QStringLiteral("3"), Malformed},
-            {QStringLiteral("0 "), Malformed},
-            {QStringLiteral("0\n"), Malformed},
-            {QStringLiteral("0|x"), WorkOrder},
-            {QStringLiteral("0|正常\r\n"), WorkOrder},
-            {QStringLiteral("1|"), WorkOrder},
-            {QStringLiteral("7|x"), WorkOrder},
-            {QStringLiteral("|"), WorkOrder},
-            {QStringLiteral("a|b|c"), Malformed},
-            {QStringLiteral("||"), Malformed},
-            {QStringLiteral(""), Malformed},
+            {text(300, {1}), WorkOrder},           {text(300), Malformed},
+            {text(300, {1, 2}), Malformed},        {text(301, {1}), NetworkFailure},
+            {text(301), NetworkFailure},           {QStringLiteral("0"), Illegal},
+            {QStringLiteral("1"), ServerError},    {QStringLiteral("2"), NoKeywords},
+            {QStringLiteral("4"), InvalidAccount}, {QStringLiteral("3"), Malformed},
+            {QStringLiteral("0 "), Malformed},     {QStringLiteral("0\n"), Malformed},
+            {QStringLiteral("0|x"), WorkOrder},    {QStringLiteral("0|正常\r\n"), WorkOrder},
+            {QStringLiteral("1|"), WorkOrder},     {QStringLiteral("7|x"), WorkOrder},
+            {QStringLiteral("|"), WorkOrder},      {QStringLiteral("a|b|c"), Malformed},
+            {QStringLiteral("||"), Malformed},     {QStringLiteral(""), Malformed},
         },
         ClassifyWorkPollReply);
 }
@@ -129,8 +119,8 @@ TEST(Replies, WorkOrderStateIsTheFirstFieldUntouched)
         QString reply;
         QString state;
     } cases[] = {
-        {QStringLiteral("0|x"), QStringLiteral("0")},  {QStringLiteral("1|"), QStringLiteral("1")},
-        {QStringLiteral("7|x"), QStringLiteral("7")},  {QStringLiteral("|x"), QStringLiteral("")},
+        {QStringLiteral("0|x"), QStringLiteral("0")},   {QStringLiteral("1|"), QStringLiteral("1")},
+        {QStringLiteral("7|x"), QStringLiteral("7")},   {QStringLiteral("|x"), QStringLiteral("")},
         {QStringLiteral(" 0|x"), QStringLiteral(" 0")}, {QStringLiteral("12|3"), QStringLiteral("12")},
     };
     for (const auto& c : cases) {

@@ -67,8 +67,7 @@ QString RememberedAccountTest::moveSettingsFile(const QString& from)
 
 namespace {
 
-void expectAccount(const RememberedAccount& loaded, const QString& account, const QString& password,
-                   int remember)
+void expectAccount(const RememberedAccount& loaded, const QString& account, const QString& password, int remember)
 {
     EXPECT_EQ(loaded.account, account);
     EXPECT_EQ(loaded.password, password);
@@ -271,7 +270,7 @@ TEST_P(RememberedAccountTest, ForgettingOrReplacingTheAccountLeavesNoPasswordToF
 TEST_P(RememberedAccountTest, AStoredPasswordComesBackOnlyWhileTheFileSaysRemembered)
 {
     const QByteArray files[] = {
-        "",                                            // no settings file
+        "", // no settings file
         "[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n", // forgotten
         "[User]\r\nUname=234\r\nUpass=A2DD`\r\nRemUser=0\r\n",
         "[User]\r\nUname=234\r\nRemUser=2\r\n",
@@ -326,9 +325,8 @@ void withinLimit(const StoreUnderTest& store, const char* what, Step step)
 
 TEST_P(UnreachableStoreTest, SaveRemembersTheAccountButNeverThePassword)
 {
-    withinLimit(GetParam(), "save", [&] {
-        SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    });
+    withinLimit(GetParam(), "save",
+                [&] { SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret")); });
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n"));
 
     RememberedAccount loaded;

@@ -36,7 +36,10 @@ protected:
     void SetUp() override;
 
     QString settingsPath() const { return m_folder.filePath(QStringLiteral("Dud.ini")); }
-    SettingsAccess access() { return {m_ini, *m_store, [this] { return settingsPath(); }}; }
+    SettingsAccess access()
+    {
+        return {m_ini, *m_store, [this] { return settingsPath(); }};
+    }
 
     QByteArray fileBytes() const;
     void writeFile(const QByteArray& bytes) const;
@@ -54,7 +57,10 @@ protected:
     // The settings file of another copy of the program, in a folder of its
     // own; its entries are removed after the test.
     QString otherSettingsPath();
-    SettingsAccess accessTo(const QString& path) { return {m_ini, *m_store, [path] { return path; }}; }
+    SettingsAccess accessTo(const QString& path)
+    {
+        return {m_ini, *m_store, [path] { return path; }};
+    }
     // Moves the settings file as moving the program's folder does.
     QString moveSettingsFile(const QString& from);
 

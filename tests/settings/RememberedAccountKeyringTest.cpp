@@ -18,7 +18,8 @@ INSTANTIATE_TEST_SUITE_P(Real, RememberedAccountTest,
                              "Keyring",
                              [] {
                                  return std::make_unique<platform::KeychainCredentialStore>(
-                                     QStringLiteral("TorvaneTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                                     QStringLiteral("TorvaneTest-")
+                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));
                              },
                              platform::KeychainCredentialStore::DefaultTimeLimit}),
                          StoreName);

@@ -11,8 +11,7 @@ using namespace torvane::settings::testing;
 namespace {
 
 // Set before main, so no D-Bus connection of this process ever saw another address.
-const bool BusPointsNowhere =
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/torvane-test/bus");
+const bool BusPointsNowhere = qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/torvane-test/bus");
 
 INSTANTIATE_TEST_SUITE_P(NoBus, UnreachableStoreTest,
                          ::testing::Values(StoreUnderTest{

@@ -1,8 +1,8 @@
 #include "settings/RememberedAccount.h"
 
 #include "settings/SettingsFile.h"
-#include "tests/support/QStringPrinter.h"
 #include "tests/settings/RememberedAccountCases.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,7 @@ public:
             return storedAccount;
         return key == QLatin1String("RemUser") ? remember : QString();
     }
-    bool writeString(const QString& section, const QString& key, const QString& value,
-                     const QString& path) override
+    bool writeString(const QString& section, const QString& key, const QString& value, const QString& path) override
     {
         const bool written = ++writes < failFrom;
         log << QStringLiteral("write [%1] %2='%3' in %4%5")
@@ -114,12 +113,13 @@ protected:
 TEST_F(OrderOfSteps, Load)
 {
     LoadRememberedAccount(access());
-    EXPECT_EQ(m_recorder.log, QStringList({
-                                  "read [User] Uname default '' in /copy1/Dud.ini",
-                                  "read [User] Upass default '' in /copy2/Dud.ini",
-                                  "read [User] RemUser default '0' in /copy3/Dud.ini",
-                                  "store read RememberedPassword:/copy4/Dud.ini",
-                              }));
+    EXPECT_EQ(m_recorder.log,
+              QStringList({
+                  "read [User] Uname default '' in /copy1/Dud.ini",
+                  "read [User] Upass default '' in /copy2/Dud.ini",
+                  "read [User] RemUser default '0' in /copy3/Dud.ini",
+                  "store read RememberedPassword:/copy4/Dud.ini",
+              }));
 }
 
 TEST_F(OrderOfSteps, LoadAsksTheStoreOnlyWhenTheAccountIsRemembered)
@@ -140,26 +140,28 @@ TEST_F(OrderOfSteps, LoadLooksForTheAccountsPasswordLast)
 {
     m_recorder.storedAccount = QStringLiteral("234");
     LoadRememberedAccount(access());
-    EXPECT_EQ(m_recorder.log, QStringList({
-                                  "read [User] Uname default '' in /copy1/Dud.ini",
-                                  "read [User] Upass default '' in /copy2/Dud.ini",
-                                  "read [User] RemUser default '0' in /copy3/Dud.ini",
-                                  "store read RememberedPassword:/copy4/Dud.ini",
-                                  "store read RememberedPasswordOfAccount:abc",
-                              }));
+    EXPECT_EQ(m_recorder.log,
+              QStringList({
+                  "read [User] Uname default '' in /copy1/Dud.ini",
+                  "read [User] Upass default '' in /copy2/Dud.ini",
+                  "read [User] RemUser default '0' in /copy3/Dud.ini",
+                  "store read RememberedPassword:/copy4/Dud.ini",
+                  "store read RememberedPasswordOfAccount:abc",
+              }));
 }
 
 TEST_F(OrderOfSteps, Save)
 {
     EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
-    EXPECT_EQ(m_recorder.log, QStringList({
-                                  "read [User] Uname default '' in /copy1/Dud.ini",
-                                  "write [User] Uname='234' in /copy2/Dud.ini",
-                                  "write [User] Upass='' in /copy3/Dud.ini",
-                                  "write [User] RemUser='1' in /copy4/Dud.ini",
-                                  "store write RememberedPassword:/copy5/Dud.ini 'pw'",
-                                  "store write RememberedPasswordOfAccount:abc 'pw'",
-                              }));
+    EXPECT_EQ(m_recorder.log,
+              QStringList({
+                  "read [User] Uname default '' in /copy1/Dud.ini",
+                  "write [User] Uname='234' in /copy2/Dud.ini",
+                  "write [User] Upass='' in /copy3/Dud.ini",
+                  "write [User] RemUser='1' in /copy4/Dud.ini",
+                  "store write RememberedPassword:/copy5/Dud.ini 'pw'",
+                  "store write RememberedPasswordOfAccount:abc 'pw'",
+              }));
 }
 
 // The account the file remembered before loses its entry; the same account
@@ -170,7 +172,8 @@ TEST_F(OrderOfSteps, SaveTakesTheFormerAccountsPasswordAway)
         const char* storedAccount;
         QStringList storeSteps;
     } rows[] = {
-        {"234", {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store write RememberedPasswordOfAccount:abc 'pw'"}},
+        {"234",
+         {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store write RememberedPasswordOfAccount:abc 'pw'"}},
         {"IJK", // xyz
          {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store write RememberedPasswordOfAccount:abc 'pw'",
           "store remove RememberedPasswordOfAccount:xyz"}},
@@ -189,14 +192,15 @@ TEST_F(OrderOfSteps, Forget)
 {
     m_recorder.storedAccount = QStringLiteral("234");
     EXPECT_TRUE(ForgetRememberedAccount(access()));
-    EXPECT_EQ(m_recorder.log, QStringList({
-                                  "read [User] Uname default '' in /copy1/Dud.ini",
-                                  "write [User] Uname='' in /copy2/Dud.ini",
-                                  "write [User] Upass='' in /copy3/Dud.ini",
-                                  "store remove RememberedPassword:/copy4/Dud.ini",
-                                  "store remove RememberedPasswordOfAccount:abc",
-                                  "write [User] RemUser='0' in /copy5/Dud.ini",
-                              }));
+    EXPECT_EQ(m_recorder.log,
+              QStringList({
+                  "read [User] Uname default '' in /copy1/Dud.ini",
+                  "write [User] Uname='' in /copy2/Dud.ini",
+                  "write [User] Upass='' in /copy3/Dud.ini",
+                  "store remove RememberedPassword:/copy4/Dud.ini",
+                  "store remove RememberedPasswordOfAccount:abc",
+                  "write [User] RemUser='0' in /copy5/Dud.ini",
+              }));
 }
 
 // A password goes into the store only after the account and the flag are in
@@ -234,11 +238,12 @@ TEST_F(OrderOfSteps, APasswordTheStoreRefusesTakesTheEarlierOneAway)
 {
     m_recorder.storeTakes = false;
     EXPECT_TRUE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pw")));
-    EXPECT_EQ(m_recorder.log.mid(4), QStringList({
-                                         "store write RememberedPassword:/copy5/Dud.ini 'pw' fails",
-                                         "store remove RememberedPassword:/copy6/Dud.ini",
-                                         "store remove RememberedPasswordOfAccount:abc",
-                                     }));
+    EXPECT_EQ(m_recorder.log.mid(4),
+              QStringList({
+                  "store write RememberedPassword:/copy5/Dud.ini 'pw' fails",
+                  "store remove RememberedPassword:/copy6/Dud.ini",
+                  "store remove RememberedPasswordOfAccount:abc",
+              }));
 }
 
 // Forgetting tries every write and always removes the password.
@@ -247,14 +252,15 @@ TEST_F(OrderOfSteps, AForgetThatCannotWriteStillRemovesThePassword)
     m_recorder.failFrom = 1;
     m_recorder.storedAccount = QStringLiteral("234");
     EXPECT_FALSE(ForgetRememberedAccount(access()));
-    EXPECT_EQ(m_recorder.log, QStringList({
-                                  "read [User] Uname default '' in /copy1/Dud.ini",
-                                  "write [User] Uname='' in /copy2/Dud.ini fails",
-                                  "write [User] Upass='' in /copy3/Dud.ini fails",
-                                  "store remove RememberedPassword:/copy4/Dud.ini",
-                                  "store remove RememberedPasswordOfAccount:abc",
-                                  "write [User] RemUser='0' in /copy5/Dud.ini fails",
-                              }));
+    EXPECT_EQ(m_recorder.log,
+              QStringList({
+                  "read [User] Uname default '' in /copy1/Dud.ini",
+                  "write [User] Uname='' in /copy2/Dud.ini fails",
+                  "write [User] Upass='' in /copy3/Dud.ini fails",
+                  "store remove RememberedPassword:/copy4/Dud.ini",
+                  "store remove RememberedPasswordOfAccount:abc",
+                  "write [User] RemUser='0' in /copy5/Dud.ini fails",
+              }));
 }
 
 class RemUserValues : public ::testing::Test {
@@ -281,9 +287,9 @@ TEST_F(RemUserValues, ReadAsAnInteger)
         QByteArray line;
         int remember;
     } cases[] = {
-        {"RemUser=1", 1},     {"RemUser=0", 0},       {"RemUser=2", 2},    {"RemUser=-1", -1},
-        {"RemUser= 1 ", 1},   {"RemUser=\"1\"", 1},   {"RemUser=+1", 1},   {"RemUser=", 0},
-        {"RemUser=yes", 0},   {"RemUser=1.0", 0},     {"RemUser=1x", 0},   {"Other=1", 0},
+        {"RemUser=1", 1},           {"RemUser=0", 0},     {"RemUser=2", 2},  {"RemUser=-1", -1},
+        {"RemUser= 1 ", 1},         {"RemUser=\"1\"", 1}, {"RemUser=+1", 1}, {"RemUser=", 0},
+        {"RemUser=yes", 0},         {"RemUser=1.0", 0},   {"RemUser=1x", 0}, {"Other=1", 0},
         {"RemUser=99999999999", 0},
     };
     for (const auto& c : cases) {

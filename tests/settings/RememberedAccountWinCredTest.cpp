@@ -14,13 +14,13 @@ using namespace torvane::settings::testing;
 namespace {
 
 INSTANTIATE_TEST_SUITE_P(Real, RememberedAccountTest,
-                         ::testing::Values(StoreUnderTest{
-                             "CredentialManager",
-                             [] {
-                                 return std::make_unique<platform::WinCredentialStore>(
-                                     QStringLiteral("TorvaneTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-                             },
-                             std::chrono::seconds(5)}),
+                         ::testing::Values(StoreUnderTest{"CredentialManager",
+                                                          [] {
+                                                              return std::make_unique<platform::WinCredentialStore>(
+                                                                  QStringLiteral("TorvaneTest-")
+                                                                  + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                                                          },
+                                                          std::chrono::seconds(5)}),
                          StoreName);
 
 } // namespace

@@ -66,8 +66,7 @@ QString shiftableCharacters()
     for (int code = -32768; code < DoubleByteThreshold; ++code) {
         const auto ch = codepage::CharacterOf(std::int16_t(code));
         const auto shifted = codepage::CharacterOf(std::int16_t(code - DoubleByteShift));
-        if (ch && shifted && codepage::AnsiCode(*ch) == code
-            && codepage::AnsiCode(*shifted) == code - DoubleByteShift)
+        if (ch && shifted && codepage::AnsiCode(*ch) == code && codepage::AnsiCode(*shifted) == code - DoubleByteShift)
             text.append(*ch);
     }
     return text;

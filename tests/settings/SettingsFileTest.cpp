@@ -32,11 +32,11 @@ TEST(SettingsFile, AnExistingFileWinsThenAnInstalledCopyUsesTheConfigurationFold
     };
     const Case cases[] = {
         // No Dud.ini yet.
-        {false, false, false, false, true, BesideExecutable},  // build folder, unpacked archive
+        {false, false, false, false, true, BesideExecutable}, // build folder, unpacked archive
         {false, false, false, false, false, UserConfigFolder}, // a bare copy in a folder the user may not write
-        {false, false, false, true, true, UserConfigFolder},   // installed, even when run by root, from an
-                                                                // unpacked package, or per user (LocalAppData)
-        {false, false, false, true, false, UserConfigFolder},  // installed in /usr or Program Files
+        {false, false, false, true, true, UserConfigFolder}, // installed, even when run by root, from an
+                                                             // unpacked package, or per user (LocalAppData)
+        {false, false, false, true, false, UserConfigFolder}, // installed in /usr or Program Files
         // A Dud.ini the user may write, in a folder the user may write: kept.
         {true, true, false, false, true, BesideExecutable}, // the portable zip's empty one
         {true, true, true, false, true, BesideExecutable},
@@ -49,15 +49,15 @@ TEST(SettingsFile, AnExistingFileWinsThenAnInstalledCopyUsesTheConfigurationFold
         {true, false, true, true, false, BesideExecutable},
         // One that cannot be written (the file, or the folder its writes
         // replace it in) and remembers nothing: the configuration folder.
-        {true, false, false, false, true, UserConfigFolder},  // the file is read-only
-        {true, true, false, false, false, UserConfigFolder},  // the folder is
+        {true, false, false, false, true, UserConfigFolder}, // the file is read-only
+        {true, true, false, false, false, UserConfigFolder}, // the folder is
         {true, false, false, false, false, UserConfigFolder}, // the zip unpacked into a read-only folder
         {true, false, false, true, false, UserConfigFolder},
         {true, true, false, true, false, UserConfigFolder},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseSettingsPlace({c.holdsSettingsFile, c.settingsFileWritable, c.remembersAccount, c.installed,
-                                       c.writable}),
+        EXPECT_EQ(ChooseSettingsPlace(
+                      {c.holdsSettingsFile, c.settingsFileWritable, c.remembersAccount, c.installed, c.writable}),
                   c.place)
             << "holds " << c.holdsSettingsFile << ", file writable " << c.settingsFileWritable << ", remembers "
             << c.remembersAccount << ", installed " << c.installed << ", folder writable " << c.writable;
@@ -68,7 +68,8 @@ TEST(SettingsFile, AnInstalledCopyIsMarkedTheSameWayOnEverySystem)
     const QStringList markers = InstalledMarkers();
     EXPECT_EQ(markers.size(), 2);
     EXPECT_TRUE(markers.contains(QStringLiteral("Torvane.installed")));
-    EXPECT_EQ(markers.filter(QStringLiteral("share/applications/torvane.desktop")).size(), 1) << markers.join(u' ').toStdString();
+    EXPECT_EQ(markers.filter(QStringLiteral("share/applications/torvane.desktop")).size(), 1)
+        << markers.join(u' ').toStdString();
 }
 
 class SettingsFolders : public ::testing::Test {
@@ -112,7 +113,8 @@ protected:
     QString configFile() const
     {
 #ifdef _WIN32
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("Dud.ini"));
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(QStringLiteral("Dud.ini"));
 #else
         return m_root.filePath(QStringLiteral("config/Torvane/Dud.ini"));
 #endif

@@ -53,7 +53,7 @@ public:
     {
         m_calls << QStringLiteral("life ") + lifeName(life);
         const bool allowed = life == PageLife::Active || (life == PageLife::Frozen && m_life == PageLife::Active)
-                             || (life == PageLife::Discarded && m_life == PageLife::Frozen);
+            || (life == PageLife::Discarded && m_life == PageLife::Frozen);
         if (allowed && !m_refused.contains(int(life)))
             m_life = life;
         return m_life;
@@ -71,9 +71,12 @@ public:
     static QString lifeName(PageLife life)
     {
         switch (life) {
-        case PageLife::Active: return QStringLiteral("active");
-        case PageLife::Frozen: return QStringLiteral("frozen");
-        case PageLife::Discarded: return QStringLiteral("discarded");
+        case PageLife::Active:
+            return QStringLiteral("active");
+        case PageLife::Frozen:
+            return QStringLiteral("frozen");
+        case PageLife::Discarded:
+            return QStringLiteral("discarded");
         }
         return {};
     }

@@ -48,7 +48,9 @@ void FakeTimer::deliver()
     m_inHandler = false;
 }
 
-VirtualClock::VirtualClock(QDateTime start) : m_start(std::move(start)) {}
+VirtualClock::VirtualClock(QDateTime start) : m_start(std::move(start))
+{
+}
 
 FakeTimer* VirtualClock::nextDue(std::int64_t until) const
 {

@@ -97,7 +97,7 @@ bool IsRootDomain(const QString& text)
     if (isOptionalEnding(rest))
         return true;
     return rest.size() >= 3 && rest.right(2).compare(u"cn", Qt::CaseInsensitive) == 0
-           && isAnyButLineEnd(rest[rest.size() - 3]) && isOptionalEnding(rest.first(rest.size() - 3));
+        && isAnyButLineEnd(rest[rest.size() - 3]) && isOptionalEnding(rest.first(rest.size() - 3));
 }
 
 // ^\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*$
@@ -110,8 +110,8 @@ bool IsEmail(const QString& text)
     // The domain: word runs separated by "-" or ".", one of them a "." (the
     // one the pattern's "\." takes).
     bool sawDot = false;
-    return isWordRuns(QStringView(text).first(at), u"-+.")
-           && isWordRuns(QStringView(text).mid(at + 1), u"-.", &sawDot) && sawDot;
+    return isWordRuns(QStringView(text).first(at), u"-+.") && isWordRuns(QStringView(text).mid(at + 1), u"-.", &sawDot)
+        && sawDot;
 }
 
 // ^(0|[1-9][0-9]*)$

@@ -105,13 +105,13 @@ void LoginAttempt::dengluClicked()
     }
 
     const QString reply = m_UserInet.openUrl(m_catalogue.loginRequest(service::TrimSpaces(m_view.accountText()),
-                                                                       service::TrimSpaces(m_view.passwordText())));
+                                                                      service::TrimSpaces(m_view.passwordText())));
     m_eventPump.processPendingEvents();
     if (!reply.isEmpty())
         m_UserInet.cancel();
     const service::LoginReply loginKind = service::ClassifyLoginReply(reply);
-    static const char* const LoginNames[] = {"network failure", "illegal", "server error", "wrong credentials",
-                                             "signed in", "unrecognised"};
+    static const char* const LoginNames[] = {"network failure",   "illegal",   "server error",
+                                             "wrong credentials", "signed in", "unrecognised"};
     qCDebug(platform::log::cycle) << "login:" << (reply.isEmpty() ? "no answer" : LoginNames[int(loginKind)]);
     switch (loginKind) {
     case service::LoginReply::NetworkFailure:
@@ -149,7 +149,9 @@ void LoginAttempt::rememberOrForget()
     m_settingsFailureReported = true;
     m_dialogs.show({remember ? QStringLiteral("设置文件 Dud.ini 无法写入，帐号未能记住！")
                              : QStringLiteral("设置文件 Dud.ini 无法写入，记住的帐号未能清除！"),
-                    platform::Dialogs::Buttons::Ok, {}, platform::Dialogs::Icon::Warning});
+                    platform::Dialogs::Buttons::Ok,
+                    {},
+                    platform::Dialogs::Icon::Warning});
 }
 
 // LoginBusy stays set: the window is about to go.

@@ -2,9 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/HttpFetch.h"
 #include "platform/qtcore/QtEventPump.h"
 #include "platform/qtcore/QtTimer.h"
-#include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "ui/account/LoginAttempt.h"

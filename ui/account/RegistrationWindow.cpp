@@ -171,13 +171,20 @@ void RegistrationWindow::setOuterSize(QSize twips)
 QLineEdit* RegistrationWindow::box(Box which) const
 {
     switch (which) {
-    case Box::URegName: return m_URegName;
-    case Box::URegPass: return m_URegPass;
-    case Box::UCfgPass: return m_UCfgPass;
-    case Box::WebDomain: return m_WebDomain;
-    case Box::UEmail: return m_UEmail;
-    case Box::CfgCode: return m_CfgCode;
-    case Box::UQQ: return m_UQQ;
+    case Box::URegName:
+        return m_URegName;
+    case Box::URegPass:
+        return m_URegPass;
+    case Box::UCfgPass:
+        return m_UCfgPass;
+    case Box::WebDomain:
+        return m_WebDomain;
+    case Box::UEmail:
+        return m_UEmail;
+    case Box::CfgCode:
+        return m_CfgCode;
+    case Box::UQQ:
+        return m_UQQ;
     }
     return nullptr;
 }

@@ -11,9 +11,12 @@ using PageLife = platform::Browser::PageLife;
 const char* lifeName(PageLife life)
 {
     switch (life) {
-    case PageLife::Active: return "active";
-    case PageLife::Frozen: return "frozen";
-    case PageLife::Discarded: return "discarded";
+    case PageLife::Active:
+        return "active";
+    case PageLife::Frozen:
+        return "frozen";
+    case PageLife::Discarded:
+        return "discarded";
     }
     return "?";
 }
@@ -24,10 +27,7 @@ constexpr int WorkTab = 1;
 
 PanelLetGo::PanelLetGo(platform::Browser& browser, const PanelView& view, platform::Timer& timer,
                        std::function<void()> reopenPage, int letGoAfterMs)
-    : m_browser(browser),
-      m_view(view),
-      m_timer(timer),
-      m_reopenPage(std::move(reopenPage)),
+    : m_browser(browser), m_view(view), m_timer(timer), m_reopenPage(std::move(reopenPage)),
       m_letGoAfterMs(letGoAfterMs > 0 ? letGoAfterMs : DefaultLetGoAfterMs)
 {
     m_timer.setEnabled(false);

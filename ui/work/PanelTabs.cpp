@@ -42,7 +42,9 @@ void PanelTabs::tabClicked()
             m_WebInternet.moveTo(BrowserHiddenLeft);
             continue;
         }
-        m_PanelLastUrl = i == 1 ? m_catalogue.keywordPage() : i == 2 ? m_catalogue.accountPage() : m_catalogue.aboutPage();
+        m_PanelLastUrl = i == 1 ? m_catalogue.keywordPage()
+            : i == 2            ? m_catalogue.accountPage()
+                                : m_catalogue.aboutPage();
         m_markerPages = 0;
         openExamined(m_catalogue.withDayStamp(m_PanelLastUrl));
         m_WebInternet.moveTo(BrowserShownLeft);

@@ -5,11 +5,16 @@ namespace torvane::ui::work {
 int TrayEventCode(TrayActivation activation)
 {
     switch (activation) {
-    case TrayActivation::Trigger: return TrayEvent::LeftButtonUp;
-    case TrayActivation::DoubleClick: return TrayEvent::LeftDoubleClick;
-    case TrayActivation::Context: return TrayEvent::RightButtonUp;
-    case TrayActivation::MiddleClick: return TrayEvent::MiddleButtonUp;
-    case TrayActivation::Unknown: break;
+    case TrayActivation::Trigger:
+        return TrayEvent::LeftButtonUp;
+    case TrayActivation::DoubleClick:
+        return TrayEvent::LeftDoubleClick;
+    case TrayActivation::Context:
+        return TrayEvent::RightButtonUp;
+    case TrayActivation::MiddleClick:
+        return TrayEvent::MiddleButtonUp;
+    case TrayActivation::Unknown:
+        break;
     }
     return TrayEvent::MouseMove;
 }

@@ -74,17 +74,9 @@ std::optional<std::int16_t> ReadAccountState(const QString& field)
 
 WorkCycle::WorkCycle(WorkPage& page, platform::Timer& workTimer, platform::Timer& proTimer,
                      platform::Timer& tijiaoTimer, platform::HttpFetch& workInets, platform::HttpFetch& workInet,
-                     platform::EventPump& events, const service::Catalogue& catalogue,
-                     const service::Session& session)
-    : m_page(page),
-      m_WorkTimer(workTimer),
-      m_ProTimer(proTimer),
-      m_TijiaoTimer(tijiaoTimer),
-      m_WorkInets(workInets),
-      m_WorkInet(workInet),
-      m_events(events),
-      m_catalogue(catalogue),
-      m_session(session)
+                     platform::EventPump& events, const service::Catalogue& catalogue, const service::Session& session)
+    : m_page(page), m_WorkTimer(workTimer), m_ProTimer(proTimer), m_TijiaoTimer(tijiaoTimer), m_WorkInets(workInets),
+      m_WorkInet(workInet), m_events(events), m_catalogue(catalogue), m_session(session)
 {
     m_WorkTimer.setInterval(0);
     m_WorkTimer.setEnabled(false);
@@ -159,10 +151,15 @@ void WorkCycle::workTick()
         Guarded([&] { m_WorkInets.cancel(); });
 
     const service::WorkPollReply kind = service::ClassifyWorkPollReply(reply);
-    static const char* const KindNames[] = {"network failure or no reply", "illegal", "server error", "no keywords",
-                                            "invalid account", "work order", "malformed"};
-    qCDebug(platform::log::cycle).nospace() << "work poll: " << KindNames[int(kind)] << " (reply of "
-                                            << reply.size() << " characters)";
+    static const char* const KindNames[] = {"network failure or no reply",
+                                            "illegal",
+                                            "server error",
+                                            "no keywords",
+                                            "invalid account",
+                                            "work order",
+                                            "malformed"};
+    qCDebug(platform::log::cycle).nospace()
+        << "work poll: " << KindNames[int(kind)] << " (reply of " << reply.size() << " characters)";
     switch (kind) {
     case service::WorkPollReply::NetworkFailure:
         m_StatusText = WorkText::NetworkFailure;

@@ -27,8 +27,8 @@ inline const QString InvalidAccount = QStringLiteral("错误！非法帐号。")
 inline const QString Malformed = QStringLiteral("服务器错误2,重试...");
 inline const QString Submitting = QStringLiteral("正在提交数据...");
 // "成功！", one space, four ideographic spaces, then the advice.
-inline const QString Success =
-    QStringLiteral("成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
+inline const QString Success = QStringLiteral(
+    "成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
 inline const QString Normal = QStringLiteral("正常");
 inline const QString Locked = QStringLiteral("锁定");
 } // namespace WorkText
@@ -57,10 +57,10 @@ public:
     WorkCycle(const WorkCycle&) = delete;
     WorkCycle& operator=(const WorkCycle&) = delete;
 
-    void start();          // click on `StartBtn`
-    void stop();           // click on `StopBtn`
-    void workTick();       // tick of `WorkTimer`: the work poll and its reply
-    void progressTick();   // tick of `ProTimer`: the sweep, the status line, the watchdog
+    void start(); // click on `StartBtn`
+    void stop(); // click on `StopBtn`
+    void workTick(); // tick of `WorkTimer`: the work poll and its reply
+    void progressTick(); // tick of `ProTimer`: the sweep, the status line, the watchdog
     void completionTick(); // tick of `TijiaoTimer`: the success report
 
     // The status line that the progress tick copies into `PBar`.

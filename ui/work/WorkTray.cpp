@@ -45,12 +45,8 @@ static_assert(int(TrayActivation::Trigger) == QSystemTrayIcon::Trigger
               && int(TrayActivation::Unknown) == QSystemTrayIcon::Unknown);
 
 WorkTray::WorkTray(QWidget* window, std::function<void()> requestClose, const Desktop& desktop)
-    : QObject(window),
-      m_window(window),
-      m_requestClose(std::move(requestClose)),
-      m_icon(new QSystemTrayIcon(this)),
-      m_menu(std::make_unique<QMenu>()),
-      m_presence(new QTimer(this))
+    : QObject(window), m_window(window), m_requestClose(std::move(requestClose)), m_icon(new QSystemTrayIcon(this)),
+      m_menu(std::make_unique<QMenu>()), m_presence(new QTimer(this))
 {
     if (desktop.makeTrayArea)
         m_trayArea = desktop.makeTrayArea();
@@ -66,7 +62,8 @@ WorkTray::WorkTray(QWidget* window, std::function<void()> requestClose, const De
         platform::FetchWait::runWhenFree(this, [this, reason] { activated(reason); });
     });
     m_menu->setObjectName(QStringLiteral("TrayMenu"));
-    m_menu->addAction(ShowWindowText, this, [this] { platform::FetchWait::runWhenFree(this, [this] { showWindow(); }); });
+    m_menu->addAction(ShowWindowText, this,
+                      [this] { platform::FetchWait::runWhenFree(this, [this] { showWindow(); }); });
     m_menu->addAction(QuitText, this, [this] {
         platform::FetchWait::runWhenFree(this, [this] {
             if (m_requestClose)

@@ -2,12 +2,12 @@
 
 #include "platform/ApplicationTitle.h"
 #include "platform/Twips.h"
-#include "platform/widgets/Accessibility.h"
 #include "platform/qtcore/FetchWait.h"
-#include "platform/widgets/HyperLinkLabel.h"
-#include "platform/widgets/Layout.h"
 #include "platform/qtcore/QtEventPump.h"
 #include "platform/qtcore/QtTimer.h"
+#include "platform/widgets/Accessibility.h"
+#include "platform/widgets/HyperLinkLabel.h"
+#include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/CloseRequest.h"
@@ -59,18 +59,12 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QPixmap& picture
 WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue& catalogue, QString siteUrl,
                        platform::Dialogs& dialogs, WorkWindowServices services, std::function<void()> endProgram,
                        QWidget* parent)
-    : QWidget(parent),
-      m_session(session),
-      m_siteUrl(std::move(siteUrl)),
-      m_dialogs(dialogs),
-      m_services(std::move(services)),
-      m_endProgram(std::move(endProgram)),
-      m_WorkTimer(std::make_unique<platform::QtTimer>()),
-      m_ProTimer(std::make_unique<platform::QtTimer>()),
+    : QWidget(parent), m_session(session), m_siteUrl(std::move(siteUrl)), m_dialogs(dialogs),
+      m_services(std::move(services)), m_endProgram(std::move(endProgram)),
+      m_WorkTimer(std::make_unique<platform::QtTimer>()), m_ProTimer(std::make_unique<platform::QtTimer>()),
       m_TijiaoTimer(std::make_unique<platform::QtTimer>()),
       m_WorkInets(m_services.makeFetch(service::WorkInetsTimeout)),
-      m_WorkInet(m_services.makeFetch(service::WorkInetTimeout)),
-      m_events(std::make_unique<platform::QtEventPump>())
+      m_WorkInet(m_services.makeFetch(service::WorkInetTimeout)), m_events(std::make_unique<platform::QtEventPump>())
 {
     platform::accessibility::InstallInterfaces();
     setObjectName(QStringLiteral("MyGongzuo"));
@@ -79,8 +73,8 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
     setFont(platform::layout::SimSun(9));
 
     createControls();
-    m_cycle = std::make_unique<WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets,
-                                          *m_WorkInet, *m_events, catalogue, m_session);
+    m_cycle = std::make_unique<WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets, *m_WorkInet,
+                                          *m_events, catalogue, m_session);
     connect(m_StartBtn, &QPushButton::clicked, this, [this] {
         m_tray->runStarted();
         m_cycle->start();
@@ -111,7 +105,8 @@ void WorkWindow::createControls()
     createBottomBar();
 
     // 退出 in the icon's menu closes the window as its close button does.
-    m_tray = new WorkTray(this, [this] { close(); }, m_services.desktop);
+    m_tray = new WorkTray(
+        this, [this] { close(); }, m_services.desktop);
 }
 
 void WorkWindow::createWorkPage(QWidget* page)
@@ -174,8 +169,7 @@ void WorkWindow::createBottomBar()
     m_HyperLink11->adjustSize();
     MoveTo(m_HyperLink11, 10350, 8280);
     // Only an http(s) address is opened; anything else is refused there.
-    connect(m_HyperLink11, &platform::HyperLinkLabel::clicked, this,
-            [this] { platform::OpenWebAddress(m_siteUrl); });
+    connect(m_HyperLink11, &platform::HyperLinkLabel::clicked, this, [this] { platform::OpenWebAddress(m_siteUrl); });
 }
 
 void WorkWindow::load()
@@ -224,7 +218,7 @@ void WorkWindow::keepFocusShown()
     // The panel page keeps the focus only while the browser lies within the
     // window (a work page gives it up as it is hidden: placePage).
     const bool browserShown = m_browserView && m_browserView->isVisible()
-                              && m_browserView->geometry().intersects(rect());
+        && m_browserView->geometry().intersects(rect());
     if (browserShown)
         return;
     activateWindow();

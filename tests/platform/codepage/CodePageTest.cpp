@@ -57,8 +57,8 @@ TEST(CodePage, CodesThatAreNoCharacterGiveNothing)
         std::int16_t(0x817F - 65536), // trail byte 0x7F
         std::int16_t(0x81FF - 65536), // trail byte 0xFF
         std::int16_t(0xFFFF - 65536), // FF FF: two characters, not one
-        200,                          // a lead byte on its own
-        300,                          // above the single-byte range
+        200, // a lead byte on its own
+        300, // above the single-byte range
     };
     for (const std::int16_t code : codes) {
         SCOPED_TRACE(code);
@@ -105,11 +105,8 @@ TEST(CodePage, AgreesWithWindowsOnItsPrivateUseArea)
     const Case cases[] = {
         {"\xAA\xA1", 0xE000}, // first user-defined area
         {"\xA1\x9C", 0xE521}, // row A1, trail byte below A1
-        {"\xA1\x40", 0xE4C6},
-        {"\xFE\xFE", 0xE4C5},
-        {"\xA2\xAB", 0xE766}, // unassigned code in row A2
-        {"\xFF", 0xF8F5},
-        {"\x80", 0x20AC},
+        {"\xA1\x40", 0xE4C6}, {"\xFE\xFE", 0xE4C5}, {"\xA2\xAB", 0xE766}, // unassigned code in row A2
+        {"\xFF", 0xF8F5},     {"\x80", 0x20AC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
@@ -169,11 +166,27 @@ TEST(CodePage, ALeadByteWithoutItsTrailByteNeverSwallowsTheNextCharacter)
     };
     const Case cases[] = {
         {"lead byte at the end", "a\xB0", QStringLiteral("a\uFFFD")},
-        {"lead byte, then DEL", "\xB0\x7F" "a", QStringLiteral("\uFFFD\x7F" "a")},
-        {"lead byte, then a line feed", "\xB0\n" "a", QStringLiteral("\uFFFD\n" "a")},
-        {"lead byte, then a digit", "\xB0" "0", QStringLiteral("\uFFFD" "0")},
+        {"lead byte, then DEL",
+         "\xB0\x7F"
+         "a",
+         QStringLiteral("\uFFFD\x7F"
+                        "a")},
+        {"lead byte, then a line feed",
+         "\xB0\n"
+         "a",
+         QStringLiteral("\uFFFD\n"
+                        "a")},
+        {"lead byte, then a digit",
+         "\xB0"
+         "0",
+         QStringLiteral("\uFFFD"
+                        "0")},
         {"lead byte, then FF", "\xB0\xFF", QStringLiteral("\uFFFD\uF8F5")},
-        {"FF, then a letter", "\xFF" "b", QStringLiteral("\uF8F5" "b")},
+        {"FF, then a letter",
+         "\xFF"
+         "b",
+         QStringLiteral("\uF8F5"
+                        "b")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

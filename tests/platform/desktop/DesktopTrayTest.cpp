@@ -10,8 +10,8 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
-#include "ui/work/WorkCycle.h"
 #include "tests/support/SystemServices.h"
+#include "ui/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 

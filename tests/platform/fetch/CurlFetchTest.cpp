@@ -24,9 +24,8 @@ TEST(CurlFetchTest, CancelClosesTheKeptConnectionAndTheNextFetchWorks)
     server.http().Get("/port", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(std::to_string(req.remote_port), "text/plain");
     });
-    server.http().Get("/three", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("3", "text/plain");
-    });
+    server.http().Get("/three",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("3", "text/plain"); });
     ASSERT_NO_FATAL_FAILURE(server.start());
 
     CurlFetch fetch(60s);

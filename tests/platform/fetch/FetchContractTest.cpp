@@ -2,9 +2,9 @@
 // 127.0.0.1, on every system the program is built for.
 #include "platform/fetch/CurlFetch.h"
 
-#include "tests/platform/fetch/LoopbackServer.h"
 #include "service/Catalogue.h"
 #include "service/Replies.h"
+#include "tests/platform/fetch/LoopbackServer.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/VirtualClock.h"
 
@@ -96,7 +96,10 @@ public:
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
 
-    int port() const { return m_port; }
+    int port() const
+    {
+        return m_port;
+    }
 
 private:
     Socket m_socket;
@@ -160,9 +163,8 @@ protected:
             res.set_redirect(n > 1 ? "/chain?n=" + std::to_string(n - 1) : replyPath("3").toStdString());
         });
         http.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
+        http.Get("/to-file",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         // Accepts the request and never answers.
         http.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
             waitForRelease();
@@ -194,8 +196,7 @@ protected:
         // The login action, answering "3" only when the values arrived as GBK bytes.
         http.Get("/user_bd/1000.asp", [](const httplib::Request& req, httplib::Response& res) {
             const bool intact = req.get_param_value("action") == "Ulogin"
-                                && req.get_param_value("SeoUser") == "\xD6\xD0 &%+"
-                                && req.get_param_value("SeoPass") == "p w";
+                && req.get_param_value("SeoUser") == "\xD6\xD0 &%+" && req.get_param_value("SeoPass") == "p w";
             res.set_content(intact ? "3" : "2", "text/plain");
         });
         ASSERT_NO_FATAL_FAILURE(m_server.start());
@@ -239,7 +240,8 @@ TYPED_TEST_SUITE(FetchContractTest, Fetches, FetchName);
 
 TYPED_TEST(FetchContractTest, ReturnsTheBodyAsReceivedCharacterForCharacter)
 {
-    const QByteArray bodies[] = {"3", "3\r\n", "\r\n", " 3 ", "0|x\n", "1.0.1.120704\r\n", "<html>\n\t<body/>\n</html>"};
+    const QByteArray bodies[] = {
+        "3", "3\r\n", "\r\n", " 3 ", "0|x\n", "1.0.1.120704\r\n", "<html>\n\t<body/>\n</html>"};
     TypeParam fetch(ServiceTimeout);
     for (const QByteArray& body : bodies) {
         SCOPED_TRACE(body.toStdString());
@@ -363,10 +365,8 @@ TYPED_TEST(FetchContractTest, FollowsRedirectsWithinBounds)
         QString path;
         QString reply;
     } cases[] = {
-        {QStringLiteral("/hop"), QStringLiteral("3")},
-        {QStringLiteral("/chain?n=5"), QStringLiteral("3")},
-        {QStringLiteral("/chain?n=6"), QString()},
-        {QStringLiteral("/loop"), QString()},
+        {QStringLiteral("/hop"), QStringLiteral("3")}, {QStringLiteral("/chain?n=5"), QStringLiteral("3")},
+        {QStringLiteral("/chain?n=6"), QString()},     {QStringLiteral("/loop"), QString()},
         {QStringLiteral("/to-file"), QString()},
     };
     TypeParam fetch(ServiceTimeout);

@@ -37,7 +37,9 @@ CURLcode curl_easy_perform(CURL*)
     return CURLE_COULDNT_CONNECT;
 }
 
-void curl_easy_cleanup(CURL*) {}
+void curl_easy_cleanup(CURL*)
+{
+}
 
 const char* curl_easy_strerror(CURLcode code)
 {

@@ -104,7 +104,8 @@ TEST_F(IniFolder, ReadsAtMost259Bytes)
     EXPECT_EQ(m_ini.readString(User, QStringLiteral("B"), QString(), path()), QString(259, u'y'));
     // A double-byte character the cut would halve is dropped whole.
     EXPECT_EQ(m_ini.readString(User, QStringLiteral("C"), QString(), path()), QString(129, u'啊'));
-    EXPECT_EQ(m_ini.readString(User, QStringLiteral("D"), QString(), path()), QStringLiteral("x") + QString(129, u'啊'));
+    EXPECT_EQ(m_ini.readString(User, QStringLiteral("D"), QString(), path()),
+              QStringLiteral("x") + QString(129, u'啊'));
     EXPECT_EQ(m_ini.readString(User, QStringLiteral("E"), QString(300, u'z'), path()), QString(259, u'z'));
 }
 
@@ -121,24 +122,21 @@ const WriteCase WriteCases[] = {
     {"empty file", QByteArray(), Uname, "234", "[User]\r\nUname=234\r\n"},
     {"missing section, CRLF", "; settings\r\n[Other]\r\nk=v\r\n", Uname, "234",
      "; settings\r\n[Other]\r\nk=v\r\n[User]\r\nUname=234\r\n"},
-    {"missing section, LF, no ending at the end", "[Other]\nk=v", Uname, "234",
-     "[Other]\nk=v\n[User]\nUname=234\n"},
+    {"missing section, LF, no ending at the end", "[Other]\nk=v", Uname, "234", "[Other]\nk=v\n[User]\nUname=234\n"},
     {"replaces in place, keeping the key's spelling", "[user]\r\n  UNAME = \"old\" \r\nUpass=\r\n", Uname, "new",
      "[user]\r\nUNAME=new\r\nUpass=\r\n"},
-    {"replaces the first of two", "[User]\r\nUname=1\r\nUname=2\r\n", Uname, "3",
-     "[User]\r\nUname=3\r\nUname=2\r\n"},
+    {"replaces the first of two", "[User]\r\nUname=1\r\nUname=2\r\n", Uname, "3", "[User]\r\nUname=3\r\nUname=2\r\n"},
     {"empty value keeps the key", "[User]\r\nUname=234\r\nRemUser=1\r\n", Uname, "",
      "[User]\r\nUname=\r\nRemUser=1\r\n"},
     {"appends a missing key after the last line of its section",
      "[User]\r\nUname=234\r\n; note\r\n\r\n[Other]\r\nk=v\r\n", QStringLiteral("RemUser"), "1",
      "[User]\r\nUname=234\r\n; note\r\nRemUser=1\r\n\r\n[Other]\r\nk=v\r\n"},
-    {"appends to a section at the end without a line ending", "[User]\nUname=234", QStringLiteral("RemUser"),
-     "1", "[User]\nUname=234\nRemUser=1\n"},
+    {"appends to a section at the end without a line ending", "[User]\nUname=234", QStringLiteral("RemUser"), "1",
+     "[User]\nUname=234\nRemUser=1\n"},
     {"a last line ending in a lone CR", "[User]\nRemUser=1\r", Uname, "x", "[User]\nRemUser=1\rUname=x\n"},
     {"CR-only file, replaced in place", "[User]\rUname=old\rRemUser=1\r", Uname, "new",
      "[User]\rUname=new\rRemUser=1\r"},
-    {"CR-only file, a missing key ends in CR too", "[User]\rRemUser=1\r", Uname, "x",
-     "[User]\rRemUser=1\rUname=x\r"},
+    {"CR-only file, a missing key ends in CR too", "[User]\rRemUser=1\r", Uname, "x", "[User]\rRemUser=1\rUname=x\r"},
     {"keeps comments, unknown keys, other sections and mixed endings",
      "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=old\n  Extra = \"kept\"  \r\n[B]\r\ny=2", Uname, "new",
      "; top\r\n[A]\nx = 1 \r\n[User]\r\nUname=new\n  Extra = \"kept\"  \r\n[B]\r\ny=2"},
@@ -160,8 +158,8 @@ TEST_F(IniFolder, WritesFixtures)
 TEST_F(IniFolder, EveryValueReadsBackAsWritten)
 {
     const QString values[] = {
-        "", "234", " leading", "trailing\t", " both ", "\"quoted\"", "'quoted'", "\"", "'", "\"'",
-        "a=b", "; not a comment", "[not a section]", "啊 \u3000鳣", QString(259, u'x'),
+        "",  "234", " leading", "trailing\t",      " both ",          "\"quoted\"",  "'quoted'",         "\"",
+        "'", "\"'", "a=b",      "; not a comment", "[not a section]", "啊 \u3000鳣", QString(259, u'x'),
     };
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());

@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     const QString run = QString::fromLocal8Bit(argv[2]);
     torvane::platform::IniProfileFile ini;
     for (long i = 0;; ++i) {
-        ini.writeString(QStringLiteral("User"), QStringLiteral("Uname"),
-                        QStringLiteral("value-%1%2").arg(run).arg(i), path);
+        ini.writeString(QStringLiteral("User"), QStringLiteral("Uname"), QStringLiteral("value-%1%2").arg(run).arg(i),
+                        path);
         std::printf("%ld\n", i);
         std::fflush(stdout);
     }

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -69,7 +69,8 @@ double threadCpuMs()
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name),
+                                                           nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
@@ -133,8 +134,8 @@ public:
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
                 m_answered = m_answered
-                             || (message->window == m_root && message->data.data32[0] == m_ping
-                                 && message->data.data32[1] == Stamp);
+                    || (message->window == m_root && message->data.data32[0] == m_ping
+                        && message->data.data32[1] == Stamp);
             }
             free(event);
         }
@@ -318,11 +319,12 @@ TEST_F(WaitingFetchTest, AnswersTheWindowManagersPingWhileItWaits)
     bool waiting = false;
     when(requested(), [&] {
         ping = std::make_unique<WindowManagerPing>(&window);
-        when([&] { return ping->answered(); }, [&] {
-            waiting = FetchWait::active();
-            answered = ping->answered();
-            server.release();
-        });
+        when([&] { return ping->answered(); },
+             [&] {
+                 waiting = FetchWait::active();
+                 answered = ping->answered();
+                 server.release();
+             });
     });
 
     server.scriptNext(Endpoint::Version, Scripted::held("1.0.1.120704"));

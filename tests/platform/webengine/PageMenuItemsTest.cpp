@@ -14,15 +14,24 @@ using namespace torvane::platform;
 const char* actionName(PageAction action)
 {
     switch (action) {
-    case PageAction::Back: return "back";
-    case PageAction::Forward: return "forward";
-    case PageAction::Reload: return "reload";
-    case PageAction::Undo: return "undo";
-    case PageAction::Redo: return "redo";
-    case PageAction::Cut: return "cut";
-    case PageAction::Copy: return "copy";
-    case PageAction::Paste: return "paste";
-    case PageAction::SelectAll: return "select all";
+    case PageAction::Back:
+        return "back";
+    case PageAction::Forward:
+        return "forward";
+    case PageAction::Reload:
+        return "reload";
+    case PageAction::Undo:
+        return "undo";
+    case PageAction::Redo:
+        return "redo";
+    case PageAction::Cut:
+        return "cut";
+    case PageAction::Copy:
+        return "copy";
+    case PageAction::Paste:
+        return "paste";
+    case PageAction::SelectAll:
+        return "select all";
     }
     return "?";
 }

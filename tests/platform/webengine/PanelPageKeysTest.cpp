@@ -10,10 +10,10 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/SystemServices.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/work/PanelTabs.h"
 #include "ui/work/WorkWindow.h"
-#include "tests/support/SystemServices.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +101,8 @@ TEST_F(PanelPageKeysTest, TabGoesThroughThePageAndOutToTheWorkWindow)
                       devserver::Scripted::text("<html><body><a id='one' href='#'>one</a> <input id='two'>"
                                                 " <button id='three'>three</button></body></html>"));
     strip->setCurrentIndex(3);
-    ASSERT_TRUE(waitUntil([&] {
-        return evaluate(QStringLiteral("document.getElementById('three') ? 1 : 0")).toInt() == 1;
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return evaluate(QStringLiteral("document.getElementById('three') ? 1 : 0")).toInt() == 1; }));
     ASSERT_TRUE(browser.widget()->isVisible());
     QQuickWindow* page = pageWindow();
     ASSERT_NE(page, nullptr);

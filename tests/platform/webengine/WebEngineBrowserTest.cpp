@@ -6,12 +6,12 @@
 #include "platform/Twips.h"
 #include "platform/fetch/CurlFetch.h"
 #include "platform/qtcore/FetchWait.h"
+#include "platform/qtcore/SystemClock.h"
 #include "platform/qtcore/WaitingFetch.h"
 #include "platform/widgets/Layout.h"
-#include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
-#include "tests/support/WaitUntil.h"
 #include "service/Session.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/work/PanelTabs.h"
 
 #include "tests/support/QStringPrinter.h"
@@ -35,8 +35,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,7 +104,7 @@ protected:
                                        " getComputedStyle(document.body).marginLeft,"
                                        " getComputedStyle(document.body).paddingTop].join(' ')"))
                    .toString()
-               == QStringLiteral("hidden auto 0px 0px");
+            == QStringLiteral("hidden auto 0px 0px");
     }
 
     std::optional<QString> readBody()
@@ -373,11 +373,11 @@ TEST_F(WebEngineBrowserTest, ALinkToAnotherSchemeIsRefusedAndHandedToNothing)
     SchemeCatcher desktop(QStringLiteral("torvaneprobe"));
     // A panel page with a link to a scheme the desktop may have a handler for,
     // covering the whole browser; a click on it counts in the page.
-    server.scriptNext(Endpoint::AboutPage,
-                      devserver::Scripted::text(
-                          "<html><body style='margin:0'>"
-                          "<a href='torvaneprobe://x' onclick='window.clicks = (window.clicks || 0) + 1'"
-                          " style='display:block;height:2000px'>probe</a></body></html>"));
+    server.scriptNext(
+        Endpoint::AboutPage,
+        devserver::Scripted::text("<html><body style='margin:0'>"
+                                  "<a href='torvaneprobe://x' onclick='window.clicks = (window.clicks || 0) + 1'"
+                                  " style='display:block;height:2000px'>probe</a></body></html>"));
     int finished = 0;
     browser.setOnPageFinished([&] { ++finished; });
     const QString about = catalogue->withDayStamp(catalogue->aboutPage());
@@ -453,9 +453,8 @@ TEST_F(WebEngineBrowserTest, ItsContextMenuGoesBackAndForthReloadsAndEdits)
     EXPECT_EQ(items(menu), inTheBox);
     menu->actions().back()->trigger();
     menu->close();
-    EXPECT_TRUE(waitUntil([&] {
-        return evaluate(QStringLiteral("[box.selectionStart, box.selectionEnd].join()")).toString() == "0,5";
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return evaluate(QStringLiteral("[box.selectionStart, box.selectionEnd].join()")).toString() == "0,5"; }));
 }
 
 TEST_F(WebEngineBrowserTest, APageWithTypedTextIsKeptFrozenOutOfSightAndComesBackAsItWas)

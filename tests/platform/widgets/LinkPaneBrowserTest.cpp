@@ -61,15 +61,16 @@ QStringList ReadableTexts(QWidget* pane)
     for (QWidget* widget : pane->findChildren<QWidget*>()) {
         if (auto* label = qobject_cast<QLabel*>(widget))
             texts << label->text();
-        texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription()
-              << widget->statusTip() << widget->whatsThis();
+        texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription() << widget->statusTip()
+              << widget->whatsThis();
     }
     texts.removeAll(QString());
     return texts;
 }
 
 struct ShownPane {
-    explicit ShownPane(const QString& siteUrl) : browser(siteUrl, [](QObject*, std::function<void()> action) { action(); })
+    explicit ShownPane(const QString& siteUrl)
+        : browser(siteUrl, [](QObject*, std::function<void()> action) { action(); })
     {
         browser.setOnPageFinished([this] { ++finished; });
         browser.widget()->resize(800, 480);
@@ -97,7 +98,8 @@ TEST(LinkPane, AnAddressThatCarriesAPasswordIsHandedOnWithoutItsQuery)
         // The panel sign-in: the password never leaves the program.
         {"http://127.0.0.1:8470/user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=20261217",
          "http://127.0.0.1:8470/user_bd/login.asp"},
-        {"http://svc.example/user_bd/login.asp?SeoUser=%E5%BC%A0&SeoPass=%E5%AF%86", "http://svc.example/user_bd/login.asp"},
+        {"http://svc.example/user_bd/login.asp?SeoUser=%E5%BC%A0&SeoPass=%E5%AF%86",
+         "http://svc.example/user_bd/login.asp"},
         {"http://me:secret@svc.example/page.asp?x=1", "http://svc.example/page.asp"},
         {"http://svc.example/page.asp?pass=1#top", "http://svc.example/page.asp"},
         // A user name alone is left out too.

@@ -7,8 +7,8 @@
 #include "platform/widgets/Layout.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
-#include "tests/support/VirtualClock.h"
 #include "tests/support/SystemServices.h"
+#include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,8 @@ protected:
     VirtualClock clock;
     FakeDialogs dialogs;
     // Nothing listens on port 9 of the loopback: every fetch fails at once.
-    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://127.0.0.1:9/search/"), clock};
+    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://127.0.0.1:9/search/"),
+                                 clock};
     service::Session session;
     settings::RememberedAccount stored{QStringLiteral("saved_user"), QStringLiteral("saved_pw"), 1};
     QStringList log;
@@ -175,7 +176,8 @@ TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
 
     const double dpi = platform::layout::LogicalDpi(&window);
     const QSize client = platform::twips::ClientSizeForOuter(QSize(4950, 3525));
-    EXPECT_EQ(window.size(), QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
+    EXPECT_EQ(window.size(),
+              QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
 }
 
 TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePassword)
@@ -259,10 +261,12 @@ TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
     // are read with it.
     for (QWidget* box : {Child<QWidget>(&login, "UpassInput"), Child<QWidget>(&registration, "URegPass"),
                          Child<QWidget>(&registration, "UCfgPass")})
-        EXPECT_TRUE(QAccessible::queryAccessibleInterface(box)->state().passwordEdit) << box->objectName().toStdString();
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(box)->state().passwordEdit)
+            << box->objectName().toStdString();
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(Child<QWidget>(&login, "UnameInput"))->state().passwordEdit);
     auto description = [&](const char* box) {
-        return QAccessible::queryAccessibleInterface(Child<QWidget>(&registration, box))->text(QAccessible::Description);
+        return QAccessible::queryAccessibleInterface(Child<QWidget>(&registration, box))
+            ->text(QAccessible::Description);
     };
     EXPECT_EQ(description("URegName"), QStringLiteral("6-12位数字字母组合"));
     EXPECT_EQ(description("UEmail"), QStringLiteral("必填，密码找回时用"));
@@ -329,9 +333,9 @@ TEST_F(AccountWindowsTest, EnterAnywhereInTheLoginWindowPressesDengluButEscDoesN
         Qt::Key key;
         bool attempt;
     } rows[] = {
-        {"UnameInput", Qt::Key_Return, true}, {"UnameInput", Qt::Key_Enter, true},
-        {"UpassInput", Qt::Key_Return, true}, {"Denglu", Qt::Key_Return, true},
-        {"Denglu", Qt::Key_Enter, true},      {"RemUser", Qt::Key_Return, true},
+        {"UnameInput", Qt::Key_Return, true},  {"UnameInput", Qt::Key_Enter, true},
+        {"UpassInput", Qt::Key_Return, true},  {"Denglu", Qt::Key_Return, true},
+        {"Denglu", Qt::Key_Enter, true},       {"RemUser", Qt::Key_Return, true},
         {"UnameInput", Qt::Key_Escape, false}, {"Denglu", Qt::Key_Escape, false},
     };
     for (const auto& row : rows) {
@@ -479,8 +483,8 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
     };
     for (const Text& t : {Text{"Label1", "帐号注册"}, Text{"ULab0", "用户名："}, Text{"ULab7", "*6-12位数字字母组合"},
                           Text{"ULab1", "密　码："}, Text{"ULab8", "*规则同上"}, Text{"ULab2", "确认密码："},
-                          Text{"ULab9", "*规则同上"}, Text{"ULab4", "电子邮件："}, Text{"ULab11", "*必填，密码找回时用"},
-                          Text{"ULab5", "Q Q："}, Text{"ULab6", "认证码："}})
+                          Text{"ULab9", "*规则同上"}, Text{"ULab4", "电子邮件："},
+                          Text{"ULab11", "*必填，密码找回时用"}, Text{"ULab5", "Q Q："}, Text{"ULab6", "认证码："}})
         if (auto* label = Child<QLabel>(&window, t.name)) {
             EXPECT_EQ(label->text(), t.text) << t.name;
         }
@@ -530,7 +534,8 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
 
     const double dpi = platform::layout::LogicalDpi(&window);
     const QSize client = platform::twips::ClientSizeForOuter(QSize(4800, 4275));
-    EXPECT_EQ(window.size(), QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
+    EXPECT_EQ(window.size(),
+              QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
 }
 
 // The code is typed from its label: no digit may be cut off, whatever font
@@ -622,12 +627,10 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
                                const struct {
                                    const char* box;
                                    QString text;
-                               } typed[] = {{"URegName", "keyboard1"},
-                                            {"URegPass", "secret99"},
-                                            {"UCfgPass", "secret99"},
-                                            {"UEmail", "kb@example.com"},
-                                            {"UQQ", "12345"},
-                                            {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
+                               } typed[] = {
+                                   {"URegName", "keyboard1"}, {"URegPass", "secret99"},
+                                   {"UCfgPass", "secret99"},  {"UEmail", "kb@example.com"},
+                                   {"UQQ", "12345"},          {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
                                for (const auto& t : typed)
                                    QTest::keyClicks(Child<QLineEdit>(modal, t.box), t.text);
                                QTest::keyClick(Child<QLineEdit>(modal, "CfgCode"), Qt::Key_Return);
@@ -661,12 +664,10 @@ TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
                                const struct {
                                    const char* box;
                                    QString text;
-                               } typed[] = {{"URegName", "keyboard2"},
-                                            {"URegPass", "secret99"},
-                                            {"UCfgPass", "secret99"},
-                                            {"UEmail", "kb@example.com"},
-                                            {"UQQ", "12345"},
-                                            {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
+                               } typed[] = {
+                                   {"URegName", "keyboard2"}, {"URegPass", "secret99"},
+                                   {"UCfgPass", "secret99"},  {"UEmail", "kb@example.com"},
+                                   {"UQQ", "12345"},          {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
                                for (const auto& t : typed)
                                    QTest::keyClicks(Child<QLineEdit>(modal, t.box), t.text);
                                QTest::keyClick(Child<QLineEdit>(modal, "CfgCode"), Qt::Key_Return);

@@ -16,7 +16,8 @@ struct RuleRow {
     bool expected;
 };
 
-void CheckTable(const char* rule, const std::function<bool(const QString&)>& matches, std::initializer_list<RuleRow> rows)
+void CheckTable(const char* rule, const std::function<bool(const QString&)>& matches,
+                std::initializer_list<RuleRow> rows)
 {
     for (const RuleRow& row : rows)
         EXPECT_EQ(matches(row.text), row.expected) << rule << "(\"" << row.text.toStdString() << "\")";
@@ -26,10 +27,10 @@ TEST(FieldRules, IsAccountToken)
 {
     CheckTable("IsAccountToken", IsAccountToken,
                {
-                   {"abcde", false},          // five
-                   {"abcdef", true},          // six
-                   {"abcdefghijkl", true},    // twelve
-                   {"abcdefghijklm", false},  // thirteen
+                   {"abcde", false}, // five
+                   {"abcdef", true}, // six
+                   {"abcdefghijkl", true}, // twelve
+                   {"abcdefghijklm", false}, // thirteen
                    {"ab_cd_", true},
                    {"AbC123", true},
                    {"______", true},
@@ -80,7 +81,7 @@ TEST(FieldRules, IsEmail)
                    {"User_1@Example.CN", true},
                    {"", false},
                    {"user.example.com", false}, // no "@"
-                   {"user@example", false},     // no dot after the "@"
+                   {"user@example", false}, // no dot after the "@"
                    {"user@@example.com", false},
                    {"user@example.com ", false},
                    {" user@example.com", false},
@@ -138,8 +139,9 @@ bool ReferenceMatch(const QString& text, const char* pattern)
 // and near misses both come up often.
 TEST(FieldRules, AgreeWithTheirPatternsOnManyPiecedTogetherTexts)
 {
-    const QString pieces[] = {"ab", "Z9", "_", "x", "0", "1", "-", "+", ".", "@", "com", "CN", "co", "mo",
-                              "info", "中", "\n", "\r", " ", QString(QChar(0x2028)), "é"};
+    const QString pieces[] = {"ab",  "Z9", "_",  "x",  "0",    "1",  "-",  "+",  ".", "@",
+                              "com", "CN", "co", "mo", "info", "中", "\n", "\r", " ", QString(QChar(0x2028)),
+                              "é"};
     struct Rule {
         const char* name;
         bool (*check)(const QString&);

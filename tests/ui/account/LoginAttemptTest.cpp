@@ -53,7 +53,9 @@ protected:
                 return stored;
             },
             [this](const QString& account, const QString& password) {
-                log << QStringLiteral("save [%1] [%2] after %3 fetches").arg(account, password).arg(userInet.urls().size());
+                log << QStringLiteral("save [%1] [%2] after %3 fetches")
+                           .arg(account, password)
+                           .arg(userInet.urls().size());
                 return settingsWritable;
             },
             [this] {
@@ -87,8 +89,8 @@ protected:
     std::unique_ptr<FakeTimer> timer1 = clock.makeTimer();
     FakeFetch userInet{clock};
     FakeEventPump pump{clock};
-    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:8470/"), QStringLiteral("http://127.0.0.1:8470/search/"),
-                                 clock};
+    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:8470/"),
+                                 QStringLiteral("http://127.0.0.1:8470/search/"), clock};
     service::Session session;
     FakeLoginView view;
     settings::RememberedAccount stored;
@@ -149,7 +151,7 @@ struct StatusRow {
     QString versionReply;
     std::optional<QString> loginReply; // nothing: no login request is sent
     QString status;
-    bool passing;      // hidden by Timer1 after 3 s
+    bool passing; // hidden by Timer1 after 3 s
     bool loginEnabled; // `Denglu` afterwards
 };
 
@@ -198,9 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatusRow{"NoVersionEmpty", "", std::nullopt, "获取版本信息错误,请重试！", false, true},
         StatusRow{"NoVersionThreeChars", "1.0", std::nullopt, "获取版本信息错误,请重试！", false, true},
         StatusRow{"NoVersionSixteenChars", "1.0.1.1207041234", std::nullopt, "获取版本信息错误,请重试！", false, true},
-        StatusRow{"Outdated", "1.0.1.120705", std::nullopt, "版本过期，请下载最新版：Torvane1.0.1.120705", false, false},
-        StatusRow{"OutdatedLineEnd", "1.0.1.120704\r\n", std::nullopt, "版本过期，请下载最新版：Torvane1.0.1.120704\r\n",
-                  false, false},
+        StatusRow{"Outdated", "1.0.1.120705", std::nullopt, "版本过期，请下载最新版：Torvane1.0.1.120705", false,
+                  false},
+        StatusRow{"OutdatedLineEnd", "1.0.1.120704\r\n", std::nullopt,
+                  "版本过期，请下载最新版：Torvane1.0.1.120704\r\n", false, false},
         StatusRow{"NetworkFailure", "1.0.1.120704", Page, "网络中断或服务器超时！", false, true},
         StatusRow{"SignedInWithLineEndIsAFailure", "1.0.1.120704", "3\r\n", "网络中断或服务器超时！", false, true},
         StatusRow{"Illegal", "1.0.1.120704", "0", "请不要非法操作！", false, true},
@@ -345,8 +348,9 @@ TEST_F(LoginAttemptTest, LoginFetchLetsEventsRunBeforeCancelling)
     QStringList seenByPump;
     pump.queue([&] { seenByPump = userInet.calls(); });
     attempt.dengluClicked();
-    EXPECT_EQ(seenByPump, QStringList({"open " + catalogue.versionRequest(), "cancel",
-                                       "open " + loginUrl(QStringLiteral("abc"), QStringLiteral("pw"))}));
+    EXPECT_EQ(seenByPump,
+              QStringList({"open " + catalogue.versionRequest(), "cancel",
+                           "open " + loginUrl(QStringLiteral("abc"), QStringLiteral("pw"))}));
     EXPECT_EQ(userInet.calls().size(), 4);
     EXPECT_EQ(userInet.calls().last(), "cancel");
 }

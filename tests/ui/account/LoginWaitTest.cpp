@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -36,14 +36,18 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
                                  QString::fromStdString(server.searchRoot()), clock);
     service::Session session;
     QStringList log;
-    ui::account::LoginHooks hooks{[] { return settings::RememberedAccount{QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0}; },
-                                  [](const QString&, const QString&) { return true; },
-                                  [&] {
-                                      log << QStringLiteral("forget");
-                                      return true;
-                                  },
-                                  [&] { log << QStringLiteral("signed in"); }};
-    ui::account::LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), std::move(hooks));
+    ui::account::LoginHooks hooks{
+        [] {
+            return settings::RememberedAccount{QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0};
+        },
+        [](const QString&, const QString&) { return true; },
+        [&] {
+            log << QStringLiteral("forget");
+            return true;
+        },
+        [&] { log << QStringLiteral("signed in"); }};
+    ui::account::LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(),
+                                    std::move(hooks));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* stateLab = window.findChild<QLabel*>(QStringLiteral("StateLab"));
@@ -76,7 +80,8 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
         during.shown = torvane::testing::screenPixels(stateLab);
         during.painted = torvane::testing::paintedPixels(stateLab);
         if (const QByteArray dir = qgetenv("TORVANE_SCREENSHOTS"); !dir.isEmpty())
-            torvane::testing::screenPixels(&window).save(QString::fromLocal8Bit(dir) + QStringLiteral("/login-wait.png"));
+            torvane::testing::screenPixels(&window).save(QString::fromLocal8Bit(dir)
+                                                         + QStringLiteral("/login-wait.png"));
         server.release();
     });
     look.start(20);

@@ -66,20 +66,21 @@ protected:
     VirtualClock clock;
     FakeFetch regInet{clock};
     FakeDialogs dialogs;
-    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:8470/"), QStringLiteral("http://127.0.0.1:8470/search/"),
-                                 clock};
+    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:8470/"),
+                                 QStringLiteral("http://127.0.0.1:8470/search/"), clock};
     FakeRegistrationView view;
     QStringList handedBack;
-    RegistrationForm form{view, regInet, dialogs, clock, catalogue, [this](const QString& account, const QString& password) {
-                              handedBack << account << password
-                                         << QStringLiteral("after %1 messages").arg(dialogs.shown.size())
-                                         << (view.closed ? QStringLiteral("closed") : QStringLiteral("open"));
-                          }};
+    RegistrationForm form{
+        view, regInet, dialogs, clock, catalogue, [this](const QString& account, const QString& password) {
+            handedBack << account << password << QStringLiteral("after %1 messages").arg(dialogs.shown.size())
+                       << (view.closed ? QStringLiteral("closed") : QStringLiteral("open"));
+        }};
 };
 
 TEST(ConfirmationCode, FirstFourDigitsThenZeros)
 {
-    const std::pair<int, const char*> rows[] = {{0, "0000"}, {7, "7000"}, {42, "4200"}, {123, "1230"}, {4567, "4567"}, {9998, "9998"}};
+    const std::pair<int, const char*> rows[] = {{0, "0000"},   {7, "7000"},    {42, "4200"},
+                                                {123, "1230"}, {4567, "4567"}, {9998, "9998"}};
     for (const auto& [n, code] : rows)
         EXPECT_EQ(ConfirmationCode(n), QString::fromLatin1(code)) << "n = " << n;
 }
@@ -151,8 +152,7 @@ const QString QQMessage = QStringLiteral("QQ只能填写数字。");
 INSTANTIATE_TEST_SUITE_P(
     Steps, RegistrationChecks,
     ::testing::Values(
-        CheckRow{"AllPass", {}, ""},
-        CheckRow{"AccountFive", {{Box::URegName, "abcde"}}, AccountMessage, Box::URegName},
+        CheckRow{"AllPass", {}, ""}, CheckRow{"AccountFive", {{Box::URegName, "abcde"}}, AccountMessage, Box::URegName},
         CheckRow{"AccountSix", {{Box::URegName, "abcdef"}}, ""},
         CheckRow{"AccountTwelve", {{Box::URegName, "abcdefghijkl"}}, ""},
         CheckRow{"AccountUnderscore", {{Box::URegName, "_abc_def"}}, ""},
@@ -163,14 +163,25 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"AccountChinese", {{Box::URegName, "abc用户def"}}, AccountMessage, Box::URegName},
         CheckRow{"AccountEmpty", {{Box::URegName, ""}}, AccountMessage, Box::URegName},
         CheckRow{"PasswordFive", {{Box::URegPass, "abcde"}, {Box::UCfgPass, "abcde"}}, PasswordMessage, Box::URegPass},
-        CheckRow{"PasswordHyphen", {{Box::URegPass, "pass-word"}, {Box::UCfgPass, "pass-word"}}, PasswordMessage, Box::URegPass},
-        CheckRow{"PasswordSpace", {{Box::URegPass, "pass word"}, {Box::UCfgPass, "pass word"}}, PasswordMessage, Box::URegPass},
-        CheckRow{"PasswordChinese", {{Box::URegPass, "密码abcdef"}, {Box::UCfgPass, "密码abcdef"}}, PasswordMessage, Box::URegPass},
+        CheckRow{"PasswordHyphen",
+                 {{Box::URegPass, "pass-word"}, {Box::UCfgPass, "pass-word"}},
+                 PasswordMessage,
+                 Box::URegPass},
+        CheckRow{"PasswordSpace",
+                 {{Box::URegPass, "pass word"}, {Box::UCfgPass, "pass word"}},
+                 PasswordMessage,
+                 Box::URegPass},
+        CheckRow{"PasswordChinese",
+                 {{Box::URegPass, "密码abcdef"}, {Box::UCfgPass, "密码abcdef"}},
+                 PasswordMessage,
+                 Box::URegPass},
         CheckRow{"ConfirmationCase", {{Box::UCfgPass, "SECRET_12"}}, ConfirmMessage, Box::UCfgPass},
         CheckRow{"ConfirmationTrailingSpace", {{Box::UCfgPass, "Secret_12 "}}, ConfirmMessage, Box::UCfgPass},
         CheckRow{"ConfirmationEmpty", {{Box::UCfgPass, ""}}, ConfirmMessage, Box::UCfgPass},
-        CheckRow{"DomainNotRoot", {{Box::WebDomain, "www.example.com"}},
-                 QStringLiteral("域名输入错误，只能输入根域名(如:example.com)"), Box::WebDomain},
+        CheckRow{"DomainNotRoot",
+                 {{Box::WebDomain, "www.example.com"}},
+                 QStringLiteral("域名输入错误，只能输入根域名(如:example.com)"),
+                 Box::WebDomain},
         CheckRow{"EmailEmpty", {{Box::UEmail, ""}}, EmailMessage, Box::UEmail},
         CheckRow{"EmailWithoutAt", {{Box::UEmail, "new.user.example.com"}}, EmailMessage, Box::UEmail},
         CheckRow{"EmailWithoutDotAfterAt", {{Box::UEmail, "new.user@example"}}, EmailMessage, Box::UEmail},
@@ -178,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"CodeTrailingSpace", {{Box::CfgCode, "%1 "}}, CodeMessage, Box::CfgCode},
         CheckRow{"CodeEmpty", {{Box::CfgCode, ""}}, CodeMessage, Box::CfgCode},
         CheckRow{"CodeNeverShown", {{Box::CfgCode, "9999"}}, CodeMessage, Box::CfgCode},
-        CheckRow{"QQZero", {{Box::UQQ, "0"}}, ""},
-        CheckRow{"QQLong", {{Box::UQQ, "98765432109876543210"}}, ""},
+        CheckRow{"QQZero", {{Box::UQQ, "0"}}, ""}, CheckRow{"QQLong", {{Box::UQQ, "98765432109876543210"}}, ""},
         CheckRow{"QQLeadingZero", {{Box::UQQ, "0123"}}, QQMessage, Box::UQQ},
         CheckRow{"QQEmpty", {{Box::UQQ, ""}}, QQMessage, Box::UQQ},
         CheckRow{"QQLetters", {{Box::UQQ, "12345a"}}, QQMessage, Box::UQQ},
@@ -235,17 +245,15 @@ TEST_P(RegistrationReplies, UnsuccessfulReplyLeavesTheWindowReadyWithItsFieldsAn
     EXPECT_EQ(view.codeCaption, code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RegistrationReplies,
-    ::testing::Values(ReplyRow{"TwoDigits", "33", "服务器无响应！"},
-                      ReplyRow{"ErrorPage", "<html>404</html>", "服务器无响应！"},
-                      ReplyRow{"ThreeWithLineEnd", "3\r\n", "服务器无响应！"},
-                      ReplyRow{"Illegal", "0", "请不要非法操作！"},
-                      ReplyRow{"ServerError", "1", "服务器错误,重试..."},
-                      ReplyRow{"AlreadyRegistered", "2", "该帐号或域名已经存在，不要重复注册。"},
-                      ReplyRow{"Empty", "", ""},
-                      ReplyRow{"OtherCharacter", "9", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RegistrationReplies,
+                         ::testing::Values(ReplyRow{"TwoDigits", "33", "服务器无响应！"},
+                                           ReplyRow{"ErrorPage", "<html>404</html>", "服务器无响应！"},
+                                           ReplyRow{"ThreeWithLineEnd", "3\r\n", "服务器无响应！"},
+                                           ReplyRow{"Illegal", "0", "请不要非法操作！"},
+                                           ReplyRow{"ServerError", "1", "服务器错误,重试..."},
+                                           ReplyRow{"AlreadyRegistered", "2", "该帐号或域名已经存在，不要重复注册。"},
+                                           ReplyRow{"Empty", "", ""}, ReplyRow{"OtherCharacter", "9", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistrationFormTest, RegisteredShowsTheMessageThenHandsBackAccountAndPasswordThenCloses)
 {

@@ -38,8 +38,8 @@ TEST(WorkWindowClose, EachCloseRequestEndsAsItsRowSays)
     using Buttons = Dialogs::Buttons;
     struct Case {
         const char* name;
-        bool startBtnEnabled;          // false while work runs
-        std::optional<Answer> answer;  // nothing: no message box can be shown
+        bool startBtnEnabled; // false while work runs
+        std::optional<Answer> answer; // nothing: no message box can be shown
         bool iconRemovalFails;
         bool cancelled;
         std::optional<Dialogs::Message> shown;

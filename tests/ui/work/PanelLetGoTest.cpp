@@ -30,7 +30,8 @@ namespace {
 
 const QString Root = QStringLiteral("http://127.0.0.1:8470/");
 const QString KeywordPage = Root + QStringLiteral("user_bd/Userkwd.asp?do=");
-const QString LoginPage = Root + QStringLiteral("user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=");
+const QString LoginPage = Root
+    + QStringLiteral("user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=");
 constexpr int LetGoMs = PanelLetGo::DefaultLetGoAfterMs;
 
 const QStringList LetGo = {QStringLiteral("life frozen"), QStringLiteral("life discarded")};
@@ -129,8 +130,9 @@ TEST_F(PanelLetGoTest, BackInSightOnAPanelTabThePageIsOpenedAfreshAndSignedIn)
 
     letGo.windowInSight(true);
     EXPECT_EQ(reopened, 1);
-    EXPECT_EQ(browser.calls(), (QStringList{QStringLiteral("navigate ") + KeywordPage + QStringLiteral("36331"),
-                                            QStringLiteral("move 210")}));
+    EXPECT_EQ(
+        browser.calls(),
+        (QStringList{QStringLiteral("navigate ") + KeywordPage + QStringLiteral("36331"), QStringLiteral("move 210")}));
     EXPECT_EQ(browser.pageLife(), PageLife::Active);
 
     // The panel session ran out meanwhile: the page signs in again by itself.

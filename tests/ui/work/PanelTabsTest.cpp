@@ -25,7 +25,8 @@ const QString Root = QStringLiteral("http://127.0.0.1:8470/");
 const QString KeywordPage = Root + QStringLiteral("user_bd/Userkwd.asp?do=");
 const QString AccountPage = Root + QStringLiteral("user_bd/MdUser.asp?do=");
 const QString AboutPage = Root + QStringLiteral("user_bd/contact.asp?do=");
-const QString LoginPage = Root + QStringLiteral("user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=");
+const QString LoginPage = Root
+    + QStringLiteral("user_bd/login.asp?action=Ulogin&SeoUser=demo01&SeoPass=demo01pass&cache=");
 
 const QStringList BodyFitted = {
     QStringLiteral("style overflowX hidden"),
@@ -39,7 +40,10 @@ const QStringList BodyFitted = {
 class FakePanelView final : public ui::work::PanelView {
 public:
     int selectedTab() const override { return selected; }
-    void placePage(int page, int leftTwips) override { calls << QStringLiteral("place %1 %2").arg(page).arg(leftTwips); }
+    void placePage(int page, int leftTwips) override
+    {
+        calls << QStringLiteral("place %1 %2").arg(page).arg(leftTwips);
+    }
     void enablePage(int page) override { calls << QStringLiteral("enable %1").arg(page); }
 
     int selected = 1;
@@ -141,9 +145,17 @@ TEST_F(PanelTabsTest, SignsInAgainAndReturnsToTheChosenPage)
 TEST_F(PanelTabsTest, EveryOtherBodyEndsThePanelPageReady)
 {
     const std::optional<QString> bodies[] = {
-        QStringLiteral("...."),    QStringLiteral(".. ."), QStringLiteral(".."),  QStringLiteral("....."),
-        QStringLiteral("......."), QStringLiteral(" ..."), QStringLiteral("...\n"), QStringLiteral("...\r\n"),
-        QStringLiteral("。。。"),   QString(),              std::nullopt, // no body: a download, an image
+        QStringLiteral("...."),
+        QStringLiteral(".. ."),
+        QStringLiteral(".."),
+        QStringLiteral("....."),
+        QStringLiteral("......."),
+        QStringLiteral(" ..."),
+        QStringLiteral("...\n"),
+        QStringLiteral("...\r\n"),
+        QStringLiteral("。。。"),
+        QString(),
+        std::nullopt, // no body: a download, an image
     };
     for (const auto& body : bodies) {
         SCOPED_TRACE(body ? body->toStdString() : "(no body)");
@@ -218,8 +230,7 @@ TEST_F(PanelTabsTest, APageLeftLoadingBehindTabOneIsStillMended)
     browser.loadPage(QStringLiteral("..."));
     browser.loadPage(QStringLiteral("......"));
     browser.loadPage(QStringLiteral("关键词管理"));
-    EXPECT_EQ(browser.urls(),
-              (QStringList{KeywordPage + "36000", LoginPage + "36000", KeywordPage + "36000"}));
+    EXPECT_EQ(browser.urls(), (QStringList{KeywordPage + "36000", LoginPage + "36000", KeywordPage + "36000"}));
     EXPECT_EQ(browser.left(), 20000);
 }
 

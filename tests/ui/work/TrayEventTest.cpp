@@ -13,11 +13,16 @@ TEST(WorkWindowTray, OnlyTheLeftButtonsReleaseRestoresTheWindow)
         int code;
         bool restores;
     } cases[] = {
-        {TrayEvent::MouseMove, false},        {TrayEvent::LeftButtonDown, false},
-        {TrayEvent::LeftButtonUp, true},      {TrayEvent::LeftDoubleClick, false},
-        {TrayEvent::RightButtonDown, false},  {TrayEvent::RightButtonUp, false},
-        {TrayEvent::RightDoubleClick, false}, {519, false},
-        {520, false},                         {0, false},
+        {TrayEvent::MouseMove, false},
+        {TrayEvent::LeftButtonDown, false},
+        {TrayEvent::LeftButtonUp, true},
+        {TrayEvent::LeftDoubleClick, false},
+        {TrayEvent::RightButtonDown, false},
+        {TrayEvent::RightButtonUp, false},
+        {TrayEvent::RightDoubleClick, false},
+        {519, false},
+        {520, false},
+        {0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::work::RestoresWindow(c.code), c.restores) << "code " << c.code;
@@ -32,8 +37,8 @@ TEST(WorkWindowTray, ActivationsMapToEventCodesAndOnlyAClickRestores)
         int code;
         bool restores;
     } cases[] = {
-        {TrayActivation::Trigger, 514, true},     {TrayActivation::DoubleClick, 515, false},
-        {TrayActivation::Context, 517, false},    {TrayActivation::MiddleClick, 520, false},
+        {TrayActivation::Trigger, 514, true},  {TrayActivation::DoubleClick, 515, false},
+        {TrayActivation::Context, 517, false}, {TrayActivation::MiddleClick, 520, false},
         {TrayActivation::Unknown, 512, false},
     };
     for (const auto& c : cases) {

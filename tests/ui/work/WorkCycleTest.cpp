@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <vector>
 
-
 namespace torvane::ui::work {
 inline void PrintTo(const Rgb& c, std::ostream* os)
 {
@@ -275,8 +274,8 @@ TEST(WorkCycleTransitions, EachEventLeadsToItsState)
         {"backing off", toBackingOff, "work tick, reply 4", [](Rig& r) { reply(r, "4"); }, "backing off"},
         {"waiting", toWaiting, "work tick, reply 1", [](Rig& r) { reply(r, "1"); }, "stalled"},
         {"waiting", toWaiting, "work tick, empty reply", [](Rig& r) { reply(r, ""); }, "stalled"},
-        {"backing off", toBackingOff, "work tick, 301 characters",
-         [](Rig& r) { r.workTick(QString(301, u'7')); }, "stalled"},
+        {"backing off", toBackingOff, "work tick, 301 characters", [](Rig& r) { r.workTick(QString(301, u'7')); },
+         "stalled"},
         {"waiting", toWaiting, "work tick, reply 0|x", [](Rig& r) { reply(r, "0|x"); }, "completing"},
         {"stalled", toStalled, "600th idle progress tick", watchdog, "waiting"},
         {"completing", toCompleting, "TijiaoTimer tick", tijiaoTick, "done"},
@@ -302,10 +301,10 @@ TEST(WorkCycleTransitions, EachEventLeadsToItsState)
 
 struct ReplyCase {
     QString reply;
-    QString status;         // StatusText after the tick
-    int workInterval;       // WorkTimer's interval after the tick
-    bool completes;         // search ping sent and TijiaoTimer armed
-    QString zhuangtai;      // "-": left as it was
+    QString status; // StatusText after the tick
+    int workInterval; // WorkTimer's interval after the tick
+    bool completes; // search ping sent and TijiaoTimer armed
+    QString zhuangtai; // "-": left as it was
     std::optional<Rgb> colour;
 };
 
@@ -413,15 +412,27 @@ TEST(AccountState, ReadsDecimalsRoundedHalfToEvenWithinSixteenBits)
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"0", 0},          {"1", 1},          {"0.4", 0},         {"0.5", 0},          {"1.5", 2},
-        {"2.5", 2},        {"3.5", 4},        {"0.6", 1},         {"0.50001", 1},      {"1.4999", 1},
-        {" 1 ", 1},        {"\t0\t", 0},      {"  2.5  ", 2},     {"+1", 1},           {"-1", -1},
-        {"-0.4", 0},       {"-0.5", 0},       {"-1.5", -2},       {".5", 0},           {"1.", 1},
-        {"007", 7},        {"32767", 32767},  {"32767.4", 32767}, {"32767.5", {}},     {"-32768", -32768},
-        {"-32768.5", -32768}, {"-32768.6", {}}, {"40000", {}},     {"65536", {}},       {"99999999999999999999", {}},
-        {"x", {}},         {"", {}},          {" ", {}},          {".", {}},           {"-", {}},
-        {"1 2", {}},       {"1,5", {}},       {"0x1", {}},        {"1e0", {}},         {"１", {}},
-        {"1\n", {}},       {"--1", {}},
+        {"0", 0},           {"1", 1},
+        {"0.4", 0},         {"0.5", 0},
+        {"1.5", 2},         {"2.5", 2},
+        {"3.5", 4},         {"0.6", 1},
+        {"0.50001", 1},     {"1.4999", 1},
+        {" 1 ", 1},         {"\t0\t", 0},
+        {"  2.5  ", 2},     {"+1", 1},
+        {"-1", -1},         {"-0.4", 0},
+        {"-0.5", 0},        {"-1.5", -2},
+        {".5", 0},          {"1.", 1},
+        {"007", 7},         {"32767", 32767},
+        {"32767.4", 32767}, {"32767.5", {}},
+        {"-32768", -32768}, {"-32768.5", -32768},
+        {"-32768.6", {}},   {"40000", {}},
+        {"65536", {}},      {"99999999999999999999", {}},
+        {"x", {}},          {"", {}},
+        {" ", {}},          {".", {}},
+        {"-", {}},          {"1 2", {}},
+        {"1,5", {}},        {"0x1", {}},
+        {"1e0", {}},        {"１", {}},
+        {"1\n", {}},        {"--1", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("field \"") + c.field + "\"");

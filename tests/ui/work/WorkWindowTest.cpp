@@ -3,9 +3,9 @@
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
 #include "platform/qtcore/FetchWait.h"
+#include "platform/qtcore/SystemClock.h"
 #include "platform/widgets/HyperLinkLabel.h"
 #include "platform/widgets/Layout.h"
-#include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeBrowser.h"
@@ -35,7 +35,6 @@
 
 #include <chrono>
 #include <memory>
-
 
 namespace {
 
@@ -119,12 +118,18 @@ TEST_F(WorkWindowTest, LoadsWithEveryControlInPlace)
         const char* name;
         int left, top, width, height;
     } sized[] = {
-        {"tbsOptions", 105, 200, 12450, 8000},  {"picOptions0", 210, 520, 12285, 7620},
-        {"picOptions1", -20000, 520, 12285, 7620}, {"picOptions2", -20000, 520, 12285, 7620},
-        {"picOptions3", -20000, 520, 12285, 7620}, {"ProgressBar", 1200, 1200, 9705, 255},
-        {"PBar", 1200, 960, 6855, 255},         {"StopBtn", 3600, 1920, 1100, 350},
-        {"StartBtn", 1680, 1920, 1100, 350},    {"Image1", 7920, 4440, 2055, 1695},
-        {"SeoBottom0", 6720, 8280, 240, 240},   {"SeoBottom1", 10125, 8280, 240, 240},
+        {"tbsOptions", 105, 200, 12450, 8000},
+        {"picOptions0", 210, 520, 12285, 7620},
+        {"picOptions1", -20000, 520, 12285, 7620},
+        {"picOptions2", -20000, 520, 12285, 7620},
+        {"picOptions3", -20000, 520, 12285, 7620},
+        {"ProgressBar", 1200, 1200, 9705, 255},
+        {"PBar", 1200, 960, 6855, 255},
+        {"StopBtn", 3600, 1920, 1100, 350},
+        {"StartBtn", 1680, 1920, 1100, 350},
+        {"Image1", 7920, 4440, 2055, 1695},
+        {"SeoBottom0", 6720, 8280, 240, 240},
+        {"SeoBottom1", 10125, 8280, 240, 240},
     };
     for (const auto& c : sized) {
         const QWidget* w = child<QWidget>(c.name);
@@ -207,8 +212,9 @@ TEST_F(WorkWindowTest, TextUsesSimSunOrACjkFontThatHasTheGlyphs)
 TEST_F(WorkWindowTest, SizedToTheDesignAndCentredOnTheScreen)
 {
     const QSize client = platform::twips::ClientSizeForOuter(QSize(12750, 9000));
-    EXPECT_EQ(window->size(), QSize(platform::twips::ToPixels(client.width(), dpi()),
-                                    platform::twips::ToPixels(client.height(), dpi())));
+    EXPECT_EQ(
+        window->size(),
+        QSize(platform::twips::ToPixels(client.width(), dpi()), platform::twips::ToPixels(client.height(), dpi())));
     const QRect screen = window->screen()->geometry();
     const QSize screenTwips(platform::twips::FromPixels(screen.width(), dpi()),
                             platform::twips::FromPixels(screen.height(), dpi()));
@@ -315,8 +321,9 @@ TEST_F(WorkWindowTest, KeysReachOnlyTheShownPageAndSwitchTabs)
         QKeyCombination keys;
         int tab;
     } steps[] = {
-        {Qt::CTRL | Qt::Key_PageDown, 3}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 2}, {Qt::CTRL | Qt::Key_PageUp, 1},
-        {Qt::CTRL | Qt::Key_PageUp, 4},   {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 3}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 2},
+        {Qt::CTRL | Qt::Key_PageUp, 1},   {Qt::CTRL | Qt::Key_PageUp, 4},
+        {Qt::CTRL | Qt::Key_Tab, 1},
     };
     for (const auto& step : steps) {
         QWidget* focus = QApplication::focusWidget();
