@@ -6,7 +6,6 @@
 #include "platform/SystemServices.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/QtTimer.h"
-#include "platform/qtcore/WaitingFetch.h"
 #include "platform/widgets/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
@@ -28,9 +27,7 @@ const QString BrowserMissingText = QStringLiteral(
 
 WindowServices SystemWindowServices()
 {
-    return {[](std::chrono::milliseconds timeout) -> std::unique_ptr<platform::HttpFetch> {
-                return std::make_unique<platform::WaitingFetch>(platform::MakeSystemFetch(timeout));
-            },
+    return {&platform::MakeSystemWindowFetch,
             platform::MakeSystemCredentialStore(),
             {&platform::MakeSystemTrayArea, &platform::MakeIconNotifier}};
 }

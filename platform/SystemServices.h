@@ -19,6 +19,10 @@ namespace torvane::platform {
 // A blocking fetch with this time-out: libcurl on every system.
 std::unique_ptr<HttpFetch> MakeSystemFetch(std::chrono::milliseconds timeout);
 
+// The same fetch for a window: it waits so that the windows stay painted
+// (WaitingFetch).
+std::unique_ptr<HttpFetch> MakeSystemWindowFetch(std::chrono::milliseconds timeout);
+
 // The user's credential store: the Secret Service (through QtKeychain, under
 // our own time limit), or Windows' Credential Manager.
 std::unique_ptr<CredentialStore> MakeSystemCredentialStore();

@@ -4,7 +4,6 @@
 // the tests that run a window against the stand-in service or the desktop.
 
 #include "platform/SystemServices.h"
-#include "platform/qtcore/WaitingFetch.h"
 #include "ui/work/WorkWindow.h"
 
 namespace torvane::testing {
@@ -12,9 +11,7 @@ namespace torvane::testing {
 // The system's fetch, waiting so that the window stays painted.
 inline platform::FetchFactory SystemWindowFetch()
 {
-    return [](std::chrono::milliseconds timeout) -> std::unique_ptr<platform::HttpFetch> {
-        return std::make_unique<platform::WaitingFetch>(platform::MakeSystemFetch(timeout));
-    };
+    return &platform::MakeSystemWindowFetch;
 }
 
 // The work window's: that fetch, and the desktop's notification area and
