@@ -78,7 +78,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen->root;
+    // The pointer waits in the screen's far corner, under no window: a window
+    // that opens under it (ours is centred, the baselines sit at the top left)
+    // would also load the pointer's cursor, which is not part of its start.
+    xcb_warp_pointer(connection, XCB_NONE, root, 0, 0, 0, 0, screen->width_in_pixels - 1, screen->height_in_pixels - 1);
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_request_check(connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask));
     const xcb_atom_t netName = atom(connection, "_NET_WM_NAME");

@@ -4,6 +4,7 @@
 #include "platform/widgets/HyperLinkLabel.h"
 #include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
+#include "ui/account/Banner.h"
 #include "ui/account/RegistrationWindow.h"
 #include "ui/account/TextBoxes.h"
 
@@ -12,9 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -31,46 +30,6 @@ using platform::layout::AddBox;
 using platform::layout::AddLabel;
 using platform::layout::AddLine;
 using platform::layout::Place;
-
-constexpr int BannerWidth = 327;
-constexpr int BannerHeight = 56;
-
-// The banner across the top of the window: a magnifier over a few result
-// lines and the product name, on a blue band.
-QPixmap bannerPicture(qreal devicePixelRatio)
-{
-    QPixmap picture(QSize(BannerWidth, BannerHeight) * devicePixelRatio);
-    picture.setDevicePixelRatio(devicePixelRatio);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    QLinearGradient band(0, 0, BannerWidth, BannerHeight);
-    band.setColorAt(0, QColor(18, 62, 140));
-    band.setColorAt(1, QColor(46, 128, 210));
-    p.fillRect(QRect(0, 0, BannerWidth, BannerHeight), band);
-
-    // Result lines seen through the glass.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 110));
-    const int lineWidths[] = {14, 10, 12};
-    for (int i = 0; i < 3; ++i)
-        p.drawRoundedRect(QRectF(23, 17 + i * 6, lineWidths[i], 3), 1.5, 1.5);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawEllipse(QPointF(30, 24), 12, 12);
-    p.drawLine(QPointF(39, 33), QPointF(47, 42));
-
-    QFont name(QStringLiteral("DejaVu Sans"));
-    name.setPixelSize(26);
-    name.setBold(true);
-    // At this size the outlines need no hinting; unhinted, the face is read
-    // without its hinting tables and instructions.
-    name.setHintingPreference(QFont::PreferNoHinting);
-    p.setFont(name);
-    p.setPen(Qt::white);
-    p.drawText(QRect(60, 0, 240, BannerHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Torvane"));
-    return picture;
-}
 
 // A check box that shows only its box, size × size pixels at its left,
 // centred in its height; with the focus, the style's focus frame around it.
@@ -127,10 +86,7 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     setWindowTitle(QStringLiteral("搜索引擎逆向搜索利器"));
     setFont(platform::layout::SimSun(9));
 
-    auto* banner = new QLabel(this);
-    banner->setObjectName(QStringLiteral("Banner"));
-    banner->setPixmap(bannerPicture(devicePixelRatioF()));
-    banner->setGeometry(0, 0, BannerWidth, BannerHeight);
+    auto* banner = new Banner(this);
 
     QLabel* yhm = AddLabel(this, QStringLiteral("yhm"), QStringLiteral("用户名："), 840, 1200);
     QLabel* mima = AddLabel(this, QStringLiteral("mima"), QStringLiteral("密  码："), 840, 1680);

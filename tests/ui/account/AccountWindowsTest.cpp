@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,10 +170,18 @@ TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
         }
     EXPECT_EQ(Child<QFrame>(&window, "Line1")->geometry().top(), Twips(&window, 0, 840, 0, 0).top());
 
-    auto* banner = Child<QLabel>(&window, "Banner");
+    auto* banner = Child<QWidget>(&window, "Banner");
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->geometry(), QRect(0, 0, 327, 56));
-    EXPECT_EQ(banner->pixmap().deviceIndependentSize(), QSizeF(327, 56));
+    // The band is blue at its left end, and the name is drawn in white on it.
+    const QImage picture = banner->grab().toImage();
+    EXPECT_LT(picture.pixelColor(3, 3).red(), 40);
+    EXPECT_GT(picture.pixelColor(3, 3).blue(), 120);
+    int whiteInName = 0;
+    for (int y = 0; y < 56; ++y)
+        for (int x = 60; x < 180; ++x)
+            whiteInName += picture.pixelColor(x, y) == QColor(Qt::white);
+    EXPECT_GT(whiteInName, 300);
 
     const double dpi = platform::layout::LogicalDpi(&window);
     const QSize client = platform::twips::ClientSizeForOuter(QSize(4950, 3525));
