@@ -3,9 +3,9 @@
 //   --share-context    the same, with the OpenGL share context that the
 //                      browser engine needs set before the application object;
 //   --texts            the bare window showing the login window's Chinese
-//                      texts in its font, in the same kinds of controls
-//                      (labels, two text boxes, a button, a check box): what
-//                      any program showing that window costs;
+//                      texts in its font, its title among them, in the same
+//                      kinds of controls (labels, two text boxes, a button, a
+//                      check box): what any program showing that window costs;
 //   --ticker           a plain window with a 10 Hz progress bar (stepped) and
 //                      status label (set) on each tick, as during a work run.
 #include "platform/widgets/Layout.h"
@@ -30,7 +30,11 @@ int main(int argc, char** argv)
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(ticker ? QStringLiteral("baseline-ticker") : QStringLiteral("baseline-window"));
+    // A title beyond Latin-1 costs the toolkit a conversion for the X server's
+    // older title property, so the texts window carries the login window's own.
+    window.setWindowTitle(ticker      ? QStringLiteral("baseline-ticker")
+                              : texts ? QStringLiteral("搜索引擎逆向搜索利器")
+                                      : QStringLiteral("baseline-window"));
     window.resize(ticker ? 850 : 330, ticker ? 600 : 200);
 
     QProgressBar bar(&window);
