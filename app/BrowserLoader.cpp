@@ -1,6 +1,7 @@
 #include "app/BrowserLoader.h"
 
 #include "platform/Log.h"
+#include "platform/ProgramLibraries.h"
 #include "platform/qtcore/FetchWait.h"
 
 #include <QCoreApplication>
@@ -54,8 +55,7 @@ bool StartSharedOpenGLContext(QString* error)
 
 QStringList BrowserLibraryFolders()
 {
-    const QDir programFolder(QCoreApplication::applicationDirPath());
-    return {programFolder.path(), QDir::cleanPath(programFolder.filePath(QStringLiteral(TORVANE_BROWSER_LIBDIR)))};
+    return platform::ProgramLibraryFolders();
 }
 
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString&, QString* error)

@@ -10,10 +10,7 @@
 namespace torvane::app {
 
 // The folders the browser engine's library (libtorvane-browser.so) is looked
-// for in, in this order: the executable's own folder (the build tree, or a
-// program unpacked in one folder), then the folder it is installed to
-// (<libdir>/torvane, found from the executable's folder the same way
-// wherever the package puts the program).
+// for in: the program's library folders (platform/ProgramLibraries.h).
 QStringList BrowserLibraryFolders();
 
 // Makes the OpenGL context that the browser engine's contexts share, unless

@@ -1,6 +1,7 @@
 #include "platform/SystemServices.h"
 
-#include "platform/credentials/KeychainCredentialStore.h"
+#include "platform/ProgramLibraries.h"
+#include "platform/credentials/KeychainLibraryStore.h"
 #include "platform/desktop/DBusNotifier.h"
 #include "platform/desktop/TrayHost.h"
 #include "platform/fetch/CurlFetch.h"
@@ -20,7 +21,7 @@ std::unique_ptr<HttpFetch> MakeSystemWindowFetch(std::chrono::milliseconds timeo
 
 std::unique_ptr<CredentialStore> MakeSystemCredentialStore()
 {
-    return std::make_unique<KeychainCredentialStore>();
+    return std::make_unique<KeychainLibraryStore>(ProgramLibraryFolders());
 }
 
 std::unique_ptr<TrayArea> MakeSystemTrayArea()

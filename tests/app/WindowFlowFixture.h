@@ -6,6 +6,9 @@
 #include "app/WindowFlow.h"
 #include "devserver/DevServer.h"
 #include "tests/support/FakeDialogs.h"
+#ifdef KEYCHAIN_LIBRARY_DIR
+#include "platform/credentials/KeychainLibraryStore.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -54,12 +57,24 @@ protected:
                 QString::fromStdString(m_server.siteUrl())};
     }
 
+    // The program's services; the keyring's library, like the browser's, from
+    // where the build puts it (the program looks beside itself).
+    static app::WindowServices services()
+    {
+        app::WindowServices services = app::SystemWindowServices();
+#ifdef KEYCHAIN_LIBRARY_DIR
+        services.credentials = std::make_unique<platform::KeychainLibraryStore>(
+            QStringList{QStringLiteral(KEYCHAIN_LIBRARY_DIR)});
+#endif
+        return services;
+    }
+
     // The browser library comes from where the build puts it, or from browserFolder.
     std::unique_ptr<app::WindowFlow> startFlow(const QString& browserFolder = QStringLiteral(BROWSER_LIBRARY_DIR))
     {
         auto flow = std::make_unique<app::WindowFlow>(
             endpoints(), m_dialogs, [this] { ++m_programEnds; }, [this] { return m_dir.filePath("Dud.ini"); },
-            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, {}, error); });
+            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, {}, error); }, services());
         flow->start();
         return flow;
     }

@@ -186,13 +186,13 @@ TEST_F(PackageTest, NamesTheProgramItsVersionArchitectureAndDependencies)
 TEST_F(PackageTest, HoldsTheProgramItsBrowserMenuEntryIconsMetainfoAndTimer)
 {
     const QString usr = unpack();
-    QStringList expected = {"bin/torvane", "share/applications/torvane.desktop",
-                            "share/metainfo/net.torvane.Torvane.metainfo.xml",
-                            "share/icons/hicolor/scalable/apps/torvane.svg",
-                            // found by the program from its own folder, where ldconfig never looks
-                            TORVANE_PRIVATE_LIBDIR "/libtorvane-browser.so", "share/man/man1/torvane.1.gz",
-                            "share/doc/torvane/changelog.gz", "share/doc/torvane/copyright",
-                            "lib/systemd/user/torvane-daily.service", "lib/systemd/user/torvane-daily.timer"};
+    QStringList expected = {
+        "bin/torvane", "share/applications/torvane.desktop", "share/metainfo/net.torvane.Torvane.metainfo.xml",
+        "share/icons/hicolor/scalable/apps/torvane.svg",
+        // found by the program from its own folder, where ldconfig never looks
+        TORVANE_PRIVATE_LIBDIR "/libtorvane-browser.so", TORVANE_PRIVATE_LIBDIR "/libtorvane-keychain.so",
+        "share/man/man1/torvane.1.gz", "share/doc/torvane/changelog.gz", "share/doc/torvane/copyright",
+        "lib/systemd/user/torvane-daily.service", "lib/systemd/user/torvane-daily.timer"};
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/torvane.png").arg(side);
     for (const QString& file : expected)
