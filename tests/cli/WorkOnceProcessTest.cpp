@@ -59,11 +59,14 @@ protected:
         ASSERT_TRUE(m_server.start()) << "the stand-in service did not start";
         ASSERT_TRUE(m_home.isValid() && m_runtime.isValid());
         QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // A copy of the program of its own, so that the Dud.ini beside it is this test's.
+        // A copy of the program of its own, so that the Dud.ini beside it is
+        // this test's; its keyring library goes with it.
         m_folder = QFileInfo(m_home.path()).canonicalFilePath();
         m_program = QDir(m_folder).filePath(QStringLiteral("torvane"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TORVANE_EXECUTABLE), m_program));
         ASSERT_TRUE(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KEYCHAIN_LIBRARY),
+                                QDir(m_folder).filePath(QFileInfo(QStringLiteral(KEYCHAIN_LIBRARY)).fileName())));
     }
 
     void TearDown() override { settings::ForgetRememberedAccount(access()); }

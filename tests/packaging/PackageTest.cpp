@@ -260,6 +260,10 @@ TEST_F(PackageTest, APortableCopyRemembersTheAccountBesideItself)
     const QString portable = m_dir.filePath(QStringLiteral("Torvane"));
     ASSERT_TRUE(QDir().mkpath(portable));
     ASSERT_TRUE(QFile::copy(QDir(usr).filePath("bin/torvane"), QDir(portable).filePath("torvane")));
+    // The program's keyring library goes with it (the program looks beside
+    // itself first); the browser's stays behind, as the panel is not tried here.
+    ASSERT_TRUE(QFile::copy(QDir(usr).filePath(TORVANE_PRIVATE_LIBDIR "/libtorvane-keychain.so"),
+                            QDir(portable).filePath("libtorvane-keychain.so")));
 
     const QString home = signInRemembering(QDir(portable).filePath("torvane"));
     const QString settingsFile = QDir(portable).filePath("Dud.ini");
