@@ -5,8 +5,6 @@
 #include "platform/qtcore/FetchWait.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -60,35 +58,33 @@ QStringList BrowserLibraryFolders()
 
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString&, QString* error)
 {
-    const QString fileName = QStringLiteral("lib%1.so").arg(QLatin1String(platform::BrowserEngineLibraryName));
-    for (const QString& folder : folders) {
-        const QString path = QDir(folder).absoluteFilePath(fileName);
-        if (!QFileInfo(path).isFile())
-            continue;
-        if (!StartSharedOpenGLContext(error))
-            return nullptr;
-        // Never unloaded: the browsers it makes run its code.
-        QLibrary library(path);
-        const auto create = reinterpret_cast<platform::CreateEmbeddedBrowser>(
-            library.resolve(platform::CreateEmbeddedBrowserSymbol));
-        if (!create) {
-            if (error)
-                *error = QStringLiteral("浏览器库无法打开：%1").arg(library.errorString());
-            return nullptr;
-        }
-        QString why;
-        // The library keeps no wait state of its own: it uses this program's.
-        std::unique_ptr<platform::EmbeddedBrowser> browser(create(&platform::FetchWait::runWhenFree, &why));
-        if (!browser && error)
-            *error = QStringLiteral("浏览器引擎无法显示网页。\n%1: %2").arg(path, why);
-        if (browser)
-            qCDebug(platform::log::browser) << "browser library loaded from" << path;
-        return browser;
+    const QString path = platform::FindProgramLibrary(folders, platform::BrowserEngineLibraryName);
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("找不到浏览器库 %1，查找过的文件夹：%2")
+                         .arg(platform::ProgramLibraryFileName(platform::BrowserEngineLibraryName),
+                              folders.join(QStringLiteral(", ")));
+        return nullptr;
     }
-    if (error)
-        *error =
-            QStringLiteral("找不到浏览器库 %1，查找过的文件夹：%2").arg(fileName, folders.join(QStringLiteral(", ")));
-    return nullptr;
+    if (!StartSharedOpenGLContext(error))
+        return nullptr;
+    // Never unloaded: the browsers it makes run its code.
+    QLibrary library(path);
+    const auto create = reinterpret_cast<platform::CreateEmbeddedBrowser>(
+        library.resolve(platform::CreateEmbeddedBrowserSymbol));
+    if (!create) {
+        if (error)
+            *error = QStringLiteral("浏览器库无法打开：%1").arg(library.errorString());
+        return nullptr;
+    }
+    QString why;
+    // The library keeps no wait state of its own: it uses this program's.
+    std::unique_ptr<platform::EmbeddedBrowser> browser(create(&platform::FetchWait::runWhenFree, &why));
+    if (!browser && error)
+        *error = QStringLiteral("浏览器引擎无法显示网页。\n%1: %2").arg(path, why);
+    if (browser)
+        qCDebug(platform::log::browser) << "browser library loaded from" << path;
+    return browser;
 }
 
 } // namespace torvane::app

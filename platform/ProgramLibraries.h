@@ -11,4 +11,11 @@ namespace torvane::platform {
 // way wherever the package puts the program). Needs a QCoreApplication.
 QStringList ProgramLibraryFolders();
 
+// The file name of the program's library called name: lib<name>.so.
+QString ProgramLibraryFileName(const char* name);
+
+// The path of that library in the first of folders that holds it, or an
+// empty text when none does.
+QString FindProgramLibrary(const QStringList& folders, const char* name);
+
 } // namespace torvane::platform

@@ -1,9 +1,8 @@
 #include "platform/credentials/KeychainLibraryStore.h"
 
 #include "platform/Log.h"
+#include "platform/ProgramLibraries.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 namespace torvane::platform {
@@ -20,27 +19,26 @@ CredentialStore* KeychainLibraryStore::store()
     if (m_opened)
         return m_store.get();
     m_opened = true;
-    const QString fileName = QStringLiteral("lib%1.so").arg(QLatin1String(KeychainLibraryName));
-    for (const QString& folder : m_folders) {
-        const QString path = QDir(folder).absoluteFilePath(fileName);
-        if (!QFileInfo(path).isFile())
-            continue;
-        // Never unloaded: the store it makes runs its code.
-        QLibrary library(path);
-        const auto create = reinterpret_cast<CreateKeychainStore>(library.resolve(CreateKeychainStoreSymbol));
-        if (!create) {
-            qCWarning(log::keyring) << "the keyring library cannot be used, so passwords are neither read from "
-                                       "the keyring nor kept in it in this run:"
-                                    << library.errorString();
-            return nullptr;
-        }
-        m_store.reset(create(m_service));
-        return m_store.get();
+    const QString path = FindProgramLibrary(m_folders, KeychainLibraryName);
+    if (path.isEmpty()) {
+        qCWarning(log::keyring).noquote()
+            << QStringLiteral("the keyring library %1 is in none of %2, so passwords "
+                              "are neither read from the keyring nor kept in it in "
+                              "this run")
+                   .arg(ProgramLibraryFileName(KeychainLibraryName), m_folders.join(QStringLiteral(", ")));
+        return nullptr;
     }
-    qCWarning(log::keyring).noquote() << QStringLiteral("the keyring library %1 is in none of %2, so passwords are "
-                                                        "neither read from the keyring nor kept in it in this run")
-                                             .arg(fileName, m_folders.join(QStringLiteral(", ")));
-    return nullptr;
+    // Never unloaded: the store it makes runs its code.
+    QLibrary library(path);
+    const auto create = reinterpret_cast<CreateKeychainStore>(library.resolve(CreateKeychainStoreSymbol));
+    if (!create) {
+        qCWarning(log::keyring) << "the keyring library cannot be used, so passwords are neither read from "
+                                   "the keyring nor kept in it in this run:"
+                                << library.errorString();
+        return nullptr;
+    }
+    m_store.reset(create(m_service));
+    return m_store.get();
 }
 
 std::optional<QString> KeychainLibraryStore::read(const QString& entry)
