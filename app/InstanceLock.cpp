@@ -6,6 +6,17 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <QLockFile>
+#else
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace torvane::app {
 
 bool IsPrivateFolder(const QString& path, uint owner)
@@ -48,34 +59,96 @@ QString InstanceLock::defaultLockPath()
 #endif
 }
 
-InstanceLock::InstanceLock(QString lockPath, uint user)
-    : m_path(lockPath.isEmpty() ? defaultLockPath() : std::move(lockPath)), m_user(user)
-{
-    if (m_path.isEmpty())
-        return;
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // Only a holder that is no longer alive makes the lock stale; a copy that
-    // has run for days still holds it.
-    m_lock->setStaleLockTime(0);
-}
+#ifdef Q_OS_WIN
+// QLockFile: a lock file whose holder is no longer alive is stale and taken
+// over. The file carries no owner id: the folder is the user's own.
+class InstanceLock::Held {
+public:
+    explicit Held(const QString& path) : file(path)
+    {
+        // Only a holder that is no longer alive makes the lock stale; a copy
+        // that has run for days still holds it.
+        file.setStaleLockTime(0);
+    }
+    QLockFile file;
+};
 
 bool InstanceLock::previousInstanceRunning()
 {
-    if (!m_lock || m_lock->isLocked())
+    if (m_held || m_path.isEmpty())
         return false;
-    if (m_lock->tryLock(0))
+    auto held = std::make_unique<Held>(m_path);
+    if (held->file.tryLock(0)) {
+        m_held = std::move(held);
         return false;
-    // Not ours. A lock we cannot take for another reason (a folder we may not
-    // write) must not keep the user from the program, and a lock file that
-    // another user made says nothing about this user's copies.
-    if (m_lock->error() != QLockFile::LockFailedError)
-        return false;
-#ifdef Q_OS_WIN
-    // Files there carry no owner id; the folder is the user's own.
-    return true;
-#else
-    return QFileInfo(m_path).ownerId() == m_user;
-#endif
+    }
+    // A lock we cannot take for another reason (a folder we may not write)
+    // must not keep the user from the program.
+    return held->file.error() == QLockFile::LockFailedError;
 }
+#else
+// An advisory lock on the open file: the kernel lets it go when the process
+// ends, however it ends, so a crash leaves nothing that keeps the next copy
+// out, and nothing need reach the disk while the program starts. The holder
+// removes the file as it lets go, so that a file is left only by a copy that
+// did not end cleanly (releases before this one, which held the same file
+// through QLockFile, take a file left empty for a lock that is still held).
+class InstanceLock::Held {
+public:
+    Held(QByteArray path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    ~Held()
+    {
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    QByteArray m_path;
+    int m_fd;
+};
+
+bool InstanceLock::previousInstanceRunning()
+{
+    if (m_held || m_path.isEmpty())
+        return false;
+    const QByteArray path = QFile::encodeName(m_path);
+    // A holder that ends between our opening the file and locking it removes
+    // the file first: a lock on a file no longer at the path is worth
+    // nothing, so the file is opened again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // A lock we cannot take for another reason (a folder we may not
+        // write) must not keep the user from the program.
+        if (fd < 0)
+            return false;
+        struct stat opened {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            // A lock file that another user made says nothing about this
+            // user's copies.
+            const bool users = ::fstat(fd, &opened) == 0 && opened.st_uid == m_user;
+            ::close(fd);
+            return busy && users;
+        }
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+            && opened.st_ino == named.st_ino) {
+            m_held = std::make_unique<Held>(path, fd);
+            return false;
+        }
+        ::close(fd);
+    }
+    return false;
+}
+#endif
+
+InstanceLock::InstanceLock(QString lockPath, uint user)
+    : m_path(lockPath.isEmpty() ? defaultLockPath() : std::move(lockPath)), m_user(user)
+{
+}
+
+InstanceLock::~InstanceLock() = default;
 
 } // namespace torvane::app

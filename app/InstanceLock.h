@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -13,13 +12,16 @@ namespace torvane::app {
 bool IsPrivateFolder(const QString& path, uint owner);
 
 // Tells whether a previous instance of this program runs for this user: a
-// lock file held for the whole life of the process. A lock left behind by a
-// killed process does not count, and neither does a lock file that another
-// user owns.
+// lock on a file held for the whole life of the process. A lock left behind
+// by a killed process does not count, and neither does a lock file that
+// another user owns.
 class InstanceLock {
 public:
     // lockPath empty: defaultLockPath(). user: whose copies count.
     explicit InstanceLock(QString lockPath = {}, uint user = currentUser());
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Takes the lock if it is free. True when another live process of the
     // user holds it. False, and no lock taken, when there is no lock path or
@@ -40,12 +42,14 @@ public:
     const QString& path() const { return m_path; }
 
     // True when this process holds the lock.
-    bool held() const { return m_lock && m_lock->isLocked(); }
+    bool held() const { return m_held != nullptr; }
 
 private:
+    class Held; // the system's hold on the file, while this process has it
+
     QString m_path;
     uint m_user;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<Held> m_held;
 };
 
 } // namespace torvane::app

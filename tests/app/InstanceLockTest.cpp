@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -187,6 +188,29 @@ TEST(InstanceLock, WithoutARuntimeFolderTheLockIsInAFolderOnlyTheUserCanReach)
     InstanceLock lock;
     EXPECT_FALSE(lock.previousInstanceRunning());
     EXPECT_EQ(QFileInfo(folder).permissions() & QFile::WriteOther, QFile::WriteOther) << "the folder was changed";
+}
+
+// The releases before this one held the same file through QLockFile, which
+// locks it the same way: a copy of an earlier release still running (the
+// daily run while the package is upgraded) keeps a new copy out.
+TEST(InstanceLock, ACopyOfAnEarlierReleaseHoldingTheFileIsSeen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("torvane.lock");
+    {
+        QLockFile earlier(path);
+        ASSERT_TRUE(earlier.tryLock(0));
+        EXPECT_TRUE(InstanceLock(path).previousInstanceRunning());
+    }
+    {
+        InstanceLock next(path);
+        EXPECT_FALSE(next.previousInstanceRunning());
+        EXPECT_TRUE(next.held());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the file is left behind";
+    QLockFile earlier(path);
+    earlier.setStaleLockTime(0);
+    EXPECT_TRUE(earlier.tryLock(0)) << "going back to an earlier release";
 }
 
 // A lock file that another user owns never stands for a running copy, even

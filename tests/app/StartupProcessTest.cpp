@@ -148,6 +148,29 @@ TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOpenGLLibcur
     endProgram(*p);
 }
 
+// The desktop gets the program's icon with the login window, in every size
+// the windows name.
+TEST_F(StartupProcessTest, TheLoginWindowCarriesTheProgramsIcon)
+{
+    auto p = start({});
+    const QString window = windowOf(p->processId(), LoginTitle);
+    ASSERT_FALSE(window.isEmpty());
+    QString icon;
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100)) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-id", window, "_NET_WM_ICON"});
+        ASSERT_TRUE(xprop.waitForFinished(10000)) << "xprop did not answer";
+        icon = QString::fromUtf8(xprop.readAllStandardOutput());
+        if (icon.contains(QStringLiteral("Icon (")))
+            break;
+    }
+    for (const int side : {16, 24, 32, 48, 64})
+        EXPECT_TRUE(icon.contains(QStringLiteral("Icon (%1 x %1)").arg(side)))
+            << side << " pixels missing; xprop says:\n"
+            << icon.left(300).toStdString();
+    endProgram(*p);
+}
+
 TEST_F(StartupProcessTest, ACopyThatWasKilledDoesNotBlockTheNextStart)
 {
     auto first = start({});

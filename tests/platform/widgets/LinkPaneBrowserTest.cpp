@@ -189,8 +189,9 @@ TEST(LinkPane, AnUnusableSiteAddressGivesNoLink)
         EXPECT_TRUE(pane.browser.linkTarget().isEmpty());
         const QString all = ReadableTexts(pane.browser.widget()).join(u'\n');
         EXPECT_TRUE(all.contains(QStringLiteral("本版本没有内置浏览器"))) << all.toStdString();
-        if (!site.isEmpty())
+        if (!site.isEmpty()) {
             EXPECT_FALSE(all.contains(site)) << all.toStdString();
+        }
     }
 }
 
