@@ -1,11 +1,16 @@
 // Starts a program and prints, once its first top-level window with the given
 // title is mapped, the milliseconds from the start, the program's process id
-// and the CPU time its threads had used by then ("<ms> <pid> <cpu ms>"); the
-// program goes on running. The map is seen as the X server reports it (no
-// window manager: top-level windows are the root's children), so the figure
-// holds no polling delay of its own. The CPU time is what a busy machine
-// changes least.
+// and the CPU time its threads had used by then; then, once the window's
+// first picture has reached the X server, the milliseconds to that
+// ("<ms> <pid> <cpu ms> <painted ms>"). The program goes on running. The map
+// and the drawing are seen as the X server reports them (no window manager:
+// top-level windows are the root's children; the drawing through the DAMAGE
+// extension, on every top-level window from its creation), so the figures hold
+// no polling delay of their own. A program may map its window before it has
+// worked out all of its content, or after: the painted figure is the one a
+// user sees. The CPU time is what a busy machine changes least.
 //   torvane_bench_start_to_mapped <title> <program> [arguments...]
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -31,7 +36,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The window's _NET_WM_NAME (UTF-8), or else its WM_NAME.
@@ -88,6 +93,13 @@ int main(int argc, char** argv)
     xcb_request_check(connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask));
     const xcb_atom_t netName = atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        return 1;
+    }
+    std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    const std::uint8_t damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
 
     // A program that never shows the window (it ended, or showed another one)
     // ends the wait after a minute, with an error.
@@ -105,18 +117,34 @@ int main(int argc, char** argv)
         std::perror("fork");
         return 1;
     }
+    const auto msSinceStart = [start](std::chrono::steady_clock::time_point now) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(now - start).count() / 1000.0;
+    };
+    xcb_window_t shown = XCB_NONE;
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const auto now = std::chrono::steady_clock::now();
-        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-        const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
-        std::free(event);
-        if (mapped && title(connection, window, netName, utf8) == wanted) {
-            const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(now - start).count() / 1000.0;
-            std::printf("%.1f %d %.1f\n", ms, static_cast<int>(pid), cpuMs(pid));
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            // Nothing is drawn on a window before it is mapped. A window that
+            // takes no drawing (input only) answers with an error, left unread.
+            const xcb_window_t window = reinterpret_cast<xcb_create_notify_event_t*>(event)->window;
+            xcb_damage_create(connection, xcb_generate_id(connection), window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            xcb_flush(connection);
+        } else if (type == XCB_MAP_NOTIFY && shown == XCB_NONE) {
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (title(connection, window, netName, utf8) == wanted) {
+                shown = window;
+                std::printf("%.1f %d %.1f ", msSinceStart(now), static_cast<int>(pid), cpuMs(pid));
+            }
+        } else if (type == damageNotify && shown != XCB_NONE
+                   && reinterpret_cast<xcb_damage_notify_event_t*>(event)->drawable == shown) {
+            std::printf("%.1f\n", msSinceStart(now));
+            std::free(event);
             xcb_disconnect(connection);
             return 0;
         }
+        std::free(event);
     }
-    std::fprintf(stderr, "the X connection closed before a window titled %s was mapped\n", wanted.c_str());
+    std::fprintf(stderr, "the X connection closed before a window titled %s was mapped and drawn\n", wanted.c_str());
     return 1;
 }
