@@ -6,6 +6,9 @@
 //                      texts in its font, its title among them, in the same
 //                      kinds of controls (labels, two text boxes, a button, a
 //                      check box): what any program showing that window costs;
+//   --texts-sized      the same, with its labels sized to their texts as the
+//                      login window's are: the font is loaded and the texts
+//                      measured before the window shows, not as it is drawn;
 //   --ticker           a plain window with a 10 Hz progress bar (stepped) and
 //                      status label (set) on each tick, as during a work run.
 #include "platform/widgets/Layout.h"
@@ -23,7 +26,8 @@
 
 int main(int argc, char** argv)
 {
-    const bool texts = argc > 1 && std::strcmp(argv[1], "--texts") == 0;
+    const bool sized = argc > 1 && std::strcmp(argv[1], "--texts-sized") == 0;
+    const bool texts = sized || (argc > 1 && std::strcmp(argv[1], "--texts") == 0);
     const bool shareContext = argc > 1 && std::strcmp(argv[1], "--share-context") == 0;
     const bool ticker = argc > 1 && std::strcmp(argv[1], "--ticker") == 0;
     if (shareContext)
@@ -70,6 +74,11 @@ int main(int argc, char** argv)
         links->setGeometry(200, 70, 100, 40);
         auto* status = new QLabel(QStringLiteral("软件加载完毕！"), &window);
         status->setGeometry(110, 180, 120, 16);
+        if (sized) {
+            label.adjustSize();
+            links->adjustSize();
+            status->adjustSize();
+        }
     } else {
         bar.hide();
         label.hide();
