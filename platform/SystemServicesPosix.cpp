@@ -5,18 +5,12 @@
 #include "platform/desktop/DBusNotifier.h"
 #include "platform/desktop/TrayHost.h"
 #include "platform/fetch/CurlFetch.h"
-#include "platform/qtcore/WaitingFetch.h"
 
 namespace torvane::platform {
 
 std::unique_ptr<HttpFetch> MakeSystemFetch(std::chrono::milliseconds timeout)
 {
     return std::make_unique<CurlFetch>(timeout);
-}
-
-std::unique_ptr<HttpFetch> MakeSystemWindowFetch(std::chrono::milliseconds timeout)
-{
-    return std::make_unique<WaitingFetch>(MakeSystemFetch(timeout));
 }
 
 std::unique_ptr<CredentialStore> MakeSystemCredentialStore()

@@ -3,18 +3,12 @@
 #include "platform/credentials/WinCredentialStore.h"
 #include "platform/desktop/TaskbarWin32.h"
 #include "platform/fetch/CurlFetch.h"
-#include "platform/qtcore/WaitingFetch.h"
 
 namespace torvane::platform {
 
 std::unique_ptr<HttpFetch> MakeSystemFetch(std::chrono::milliseconds timeout)
 {
     return std::make_unique<CurlFetch>(timeout);
-}
-
-std::unique_ptr<HttpFetch> MakeSystemWindowFetch(std::chrono::milliseconds timeout)
-{
-    return std::make_unique<WaitingFetch>(MakeSystemFetch(timeout));
 }
 
 std::unique_ptr<CredentialStore> MakeSystemCredentialStore()
