@@ -1,6 +1,6 @@
 // Starts a program and prints, once its first top-level window with the given
 // title is mapped, the milliseconds from the start, the program's process id
-// and the CPU time its threads had used by then; then, once the window's
+// and the CPU time it had used by then (all its threads, ended ones too); then, once the window's
 // first picture has reached the X server, the milliseconds to that
 // ("<ms> <pid> <cpu ms> <painted ms>"). The program goes on running. The map
 // and the drawing are seen as the X server reports them (no window manager:
@@ -18,12 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -55,18 +54,15 @@ std::string title(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t 
     return {};
 }
 
-// CPU time (ms) used so far by all the threads of a process.
+// CPU time (ms) used so far by a process: all its threads, those that have
+// already ended too. -1 when the process cannot be read.
 double cpuMs(pid_t pid)
 {
-    double ns = 0;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double onCpu = 0;
-        if (schedstat >> onCpu)
-            ns += onCpu;
-    }
-    return ns / 1e6;
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return -1;
+    return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
 } // namespace
