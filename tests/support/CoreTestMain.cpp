@@ -1,4 +1,6 @@
 // main() for test executables of logic that needs QtCore only.
+#include "tests/support/TerminateTrace.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,6 +8,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    torvane::testing::TraceTerminate();
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
