@@ -1,14 +1,15 @@
 // Starts a program and prints, once its first top-level window with the given
 // title is mapped, the milliseconds from the start, the program's process id
-// and the CPU time it had used by then (all its threads, ended ones too); then, once the window's
-// first picture has reached the X server, the milliseconds to that
-// ("<ms> <pid> <cpu ms> <painted ms>"). The program goes on running. The map
-// and the drawing are seen as the X server reports them (no window manager:
-// top-level windows are the root's children; the drawing through the DAMAGE
-// extension, on every top-level window from its creation), so the figures hold
-// no polling delay of their own. A program may map its window before it has
-// worked out all of its content, or after: the painted figure is the one a
-// user sees. The CPU time is what a busy machine changes least.
+// and the CPU time it had used by then (all its threads, ended ones too);
+// then, once the window's first picture has reached the X server, the
+// milliseconds to that ("<ms> <pid> <cpu ms> <painted ms>"). The program goes
+// on running. The map and the drawing are seen as the X server reports them
+// (no window manager: top-level windows are the root's children; the drawing
+// through the DAMAGE extension, on every top-level window from its creation),
+// so the figures hold no polling delay of their own. A program may map its
+// window before it has worked out all of its content, or after: the painted
+// figure is the one a user sees. The CPU time is what a busy machine changes
+// least.
 //   torvane_bench_start_to_mapped <title> <program> [arguments...]
 #include <xcb/damage.h>
 #include <xcb/xcb.h>

@@ -6,7 +6,6 @@
 // Wine's debugger, which prints the stack of the thread that threw, the
 // thrower's frames included: the exception has not been unwound yet.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #ifdef _WIN32
