@@ -56,7 +56,8 @@ QStringList BrowserLibraryFolders()
     return platform::ProgramLibraryFolders();
 }
 
-std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString&, QString* error)
+std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString&,
+                                                       const QStringList& proxyRoute, QString* error)
 {
     const QString path = platform::FindProgramLibrary(folders, platform::BrowserEngineLibraryName);
     if (path.isEmpty()) {
@@ -79,7 +80,7 @@ std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folder
     }
     QString why;
     // The library keeps no wait state of its own: it uses this program's.
-    std::unique_ptr<platform::EmbeddedBrowser> browser(create(&platform::FetchWait::runWhenFree, &why));
+    std::unique_ptr<platform::EmbeddedBrowser> browser(create(&platform::FetchWait::runWhenFree, proxyRoute, &why));
     if (!browser && error)
         *error = QStringLiteral("浏览器引擎无法显示网页。\n%1: %2").arg(path, why);
     if (browser)

@@ -22,12 +22,14 @@ bool StartSharedOpenGLContext(QString* error);
 
 // Loads the browser library from the first of folders that holds it (once
 // per process; it stays loaded) and makes a browser, making the shared
-// OpenGL context first. On failure returns null and sets error to a plain account of what
+// OpenGL context first. The browser's engine takes proxyRoute, the way the
+// program's requests take to the service (ProxyChoice::route; empty leaves
+// the engine's own). On failure returns null and sets error to a plain account of what
 // went wrong, naming the library and the folders looked in. A build without
 // a browser engine (Windows) makes the link pane instead, which offers
 // siteUrl, the official site, in the panel pages' place.
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString& siteUrl,
-                                                       QString* error);
+                                                       const QStringList& proxyRoute, QString* error);
 
 // The browser of a program whose browser library could not be loaded: it
 // shows nothing and never reports a page, so the panel pages stay empty.

@@ -18,7 +18,8 @@ QStringList BrowserLibraryFolders()
     return {};
 }
 
-std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList&, const QString& siteUrl, QString*)
+std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList&, const QString& siteUrl, const QStringList&,
+                                                       QString*)
 {
     return std::make_unique<platform::LinkPaneBrowser>(siteUrl, &platform::FetchWait::runWhenFree);
 }

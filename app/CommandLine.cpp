@@ -11,6 +11,7 @@ namespace {
 
 const QString HelpText = QStringLiteral("用法：torvane [r]\n"
                                         "      torvane --work-once [选项]\n"
+                                        "      torvane --check-connection\n"
                                         "\n"
                                         "Torvane：搜索排名服务的桌面客户端。不带参数时打开登录窗口。\n"
                                         "\n"
@@ -19,6 +20,10 @@ const QString HelpText = QStringLiteral("用法：torvane [r]\n"
                                         "  --version  显示版本并退出\n"
                                         "  --work-once  不开窗口：登录、完成一次工作后退出（每天运行一次即可）；\n"
                                         "             它的选项和退出码见 torvane --work-once --help\n"
+                                        "  --check-connection  检查能否连上服务：显示服务地址、所用的代理及其来源，\n"
+                                        "             请求一次版本文件并显示结果（可把这段输出发给客服）。\n"
+                                        "             退出码：0 服务已回答；1 服务或代理回答了错误；\n"
+                                        "             2 命令行或服务地址有误；3 没有收到任何回答\n"
                                         "\n");
 
 const QString ScheduleSwitch = QStringLiteral("--schedule-daily");

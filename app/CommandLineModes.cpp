@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/InstanceLock.h"
+#include "cli/CheckConnection.h"
 #include "cli/RunWorkOnce.h"
 #include "cli/WorkOnceOptions.h"
 
@@ -15,6 +16,8 @@ std::optional<int> RunCommandLineModes(int argc, char** argv)
         return exitCode;
     if (const std::optional<int> exitCode = AnswerScheduleOptions(argc, argv))
         return exitCode;
+    if (cli::IsCheckConnectionCommand(argc, argv))
+        return cli::RunCheckConnection(argc, argv);
     if (cli::IsWorkOnceCommand(argc, argv)) {
         std::unique_ptr<InstanceLock> instanceLock;
         return cli::RunWorkOnce(argc, argv, [&] {

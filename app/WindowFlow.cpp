@@ -23,6 +23,16 @@ namespace {
 const QString BrowserMissingText = QStringLiteral(
     "内置浏览器无法加载，用户面板的页面将无法显示；其余功能不受影响。\n\n%1");
 
+// The way the sign-in took to the service (the login request was just sent
+// through it, so nothing is asked again on the window's thread).
+QStringList serviceProxyRoute(const QString& serviceRoot)
+{
+    const auto chooser = platform::SystemProxyChooser();
+    if (const std::optional<platform::ProxyChoice> last = chooser->lastChoiceFor(serviceRoot))
+        return last->route;
+    return chooser->choose(serviceRoot).route;
+}
+
 } // namespace
 
 WindowServices SystemWindowServices()
@@ -38,11 +48,13 @@ WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& d
     : m_endpoints(endpoints),
       m_dialogs(dialogs),
       m_endProgram(std::move(endProgram)),
-      m_makeBrowser(makeBrowser ? std::move(makeBrowser) : [siteUrl = endpoints.siteUrl](QString* error) {
-          // The engine's own texts are read with the engine, not at start-up.
-          LoadToolkitTranslations(ToolkitTranslationsFolder(), BrowserCatalogues);
-          return LoadBrowser(BrowserLibraryFolders(), siteUrl, error);
-      }),
+      m_makeBrowser(makeBrowser ? std::move(makeBrowser)
+                                : [siteUrl = endpoints.siteUrl, serviceRoot = endpoints.serviceRoot](QString* error) {
+                                      // The engine's own texts are read with the engine, not at start-up.
+                                      LoadToolkitTranslations(ToolkitTranslationsFolder(), BrowserCatalogues);
+                                      return LoadBrowser(BrowserLibraryFolders(), siteUrl,
+                                                         serviceProxyRoute(serviceRoot), error);
+                                  }),
       m_services(std::move(services)),
       m_catalogue(endpoints.serviceRoot, endpoints.searchRoot, m_clock),
       m_settings{m_ini, *m_services.credentials,

@@ -3,6 +3,7 @@
 #include "platform/Browser.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -39,8 +40,11 @@ using RunWhenFree = void (*)(QObject* context, std::function<void()> action);
 // while a browser it made lives. Call it only once an application object
 // exists and the toolkit's global OpenGL share context is set (either
 // Qt::AA_ShareOpenGLContexts before the application object, or made later
-// before the library is loaded).
-using CreateEmbeddedBrowser = EmbeddedBrowser* (*)(RunWhenFree runWhenFree, QString* error);
+// before the library is loaded). proxyRoute is the way the program's own
+// requests take to the service (ProxyChoice::route), which the engine takes
+// too if it has not started yet; empty leaves the engine's proxy as it is.
+using CreateEmbeddedBrowser = EmbeddedBrowser* (*)(RunWhenFree runWhenFree, const QStringList& proxyRoute,
+                                                   QString* error);
 inline constexpr char CreateEmbeddedBrowserSymbol[] = "torvane_create_embedded_browser";
 
 // The library's base name (libtorvane-browser.so on Linux).

@@ -8,6 +8,16 @@
 
 namespace torvane::platform {
 
+// What became of the last fetch, for a report to the customer: the HTTP
+// status of the last answer (0 when none came), why there was no reply
+// (empty when there was one), and the proxy it went through (empty:
+// directly).
+struct FetchReport {
+    int httpStatus = 0;
+    QString failure;
+    QString proxy;
+};
+
 // A blocking HTTP GET, one object per purpose, each with its own time-out.
 class HttpFetch {
 public:
@@ -21,6 +31,9 @@ public:
 
     // Closes whatever the object still holds open. Never throws.
     virtual void cancel() = 0;
+
+    // What became of the last openUrl(); nothing said by a fetch that keeps no record.
+    virtual FetchReport lastReport() const { return {}; }
 };
 
 // Makes a fetch with this time-out. The windows are given one that keeps

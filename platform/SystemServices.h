@@ -1,12 +1,13 @@
 #pragma once
 
-// The one place that names this system's classes: the fetch, the credential
-// store and the desktop's notification area and notifications. Only app/ and
+// The one place that names this system's classes: the fetch and its proxy
+// choice, the credential store and the desktop's notification area and notifications. Only app/ and
 // cli/ call these; the windows and the logic are given what they make.
 
 #include "platform/CredentialStore.h"
 #include "platform/HttpFetch.h"
 #include "platform/Notifier.h"
+#include "platform/ProxyChoice.h"
 #include "platform/TrayArea.h"
 
 #include <chrono>
@@ -16,7 +17,14 @@ class QSystemTrayIcon;
 
 namespace torvane::platform {
 
-// A blocking fetch with this time-out: libcurl on every system.
+// The proxy the system's settings give for an address: one for the whole
+// run, shared by every fetch and the panel's browser. libproxy on Linux,
+// WinHTTP (Internet Options) on Windows; nothing of it is loaded before the
+// first question.
+std::shared_ptr<ProxyChooser> SystemProxyChooser();
+
+// A blocking fetch with this time-out, the way SystemProxyChooser() gives:
+// libcurl on every system.
 std::unique_ptr<HttpFetch> MakeSystemFetch(std::chrono::milliseconds timeout);
 
 // The same fetch for a window: it waits so that the windows stay painted

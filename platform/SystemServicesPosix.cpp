@@ -5,12 +5,19 @@
 #include "platform/desktop/DBusNotifier.h"
 #include "platform/desktop/TrayHost.h"
 #include "platform/fetch/CurlFetch.h"
+#include "platform/proxy/LibproxyChooser.h"
 
 namespace torvane::platform {
 
+std::shared_ptr<ProxyChooser> SystemProxyChooser()
+{
+    static const auto chooser = std::make_shared<LibproxyChooser>();
+    return chooser;
+}
+
 std::unique_ptr<HttpFetch> MakeSystemFetch(std::chrono::milliseconds timeout)
 {
-    return std::make_unique<CurlFetch>(timeout);
+    return std::make_unique<CurlFetch>(timeout, SystemProxyChooser());
 }
 
 std::unique_ptr<CredentialStore> MakeSystemCredentialStore()

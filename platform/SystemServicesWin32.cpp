@@ -3,12 +3,19 @@
 #include "platform/credentials/WinCredentialStore.h"
 #include "platform/desktop/TaskbarWin32.h"
 #include "platform/fetch/CurlFetch.h"
+#include "platform/proxy/WinHttpProxyChooser.h"
 
 namespace torvane::platform {
 
+std::shared_ptr<ProxyChooser> SystemProxyChooser()
+{
+    static const auto chooser = std::make_shared<WinHttpProxyChooser>();
+    return chooser;
+}
+
 std::unique_ptr<HttpFetch> MakeSystemFetch(std::chrono::milliseconds timeout)
 {
-    return std::make_unique<CurlFetch>(timeout);
+    return std::make_unique<CurlFetch>(timeout, SystemProxyChooser());
 }
 
 std::unique_ptr<CredentialStore> MakeSystemCredentialStore()

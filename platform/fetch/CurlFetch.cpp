@@ -2,11 +2,13 @@
 
 #include "platform/CodePage.h"
 #include "platform/Log.h"
+#include "platform/ProxyChoice.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QLibrary>
 
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -19,7 +21,7 @@ namespace torvane::platform {
 namespace {
 
 // A redirect chain longer than this is a fault of the server, not a reply.
-constexpr long MaxRedirects = 5;
+constexpr int MaxRedirects = 5;
 
 // libcurl is opened on the first fetch, not linked: with the TLS, Kerberos
 // and LDAP libraries it brings, it would cost the login window about 7 MB and
@@ -29,6 +31,7 @@ struct CurlLibrary {
     decltype(&curl_easy_init) easyInit;
     decltype(&curl_easy_setopt) easySetopt;
     decltype(&curl_easy_perform) easyPerform;
+    decltype(&curl_easy_getinfo) easyGetinfo;
     decltype(&curl_easy_cleanup) easyCleanup;
     decltype(&curl_easy_strerror) easyStrerror;
 };
@@ -44,7 +47,8 @@ std::optional<CurlLibrary> openCurl()
     CurlLibrary curl{};
     if (!resolve(curl.globalInit, "curl_global_init") || !resolve(curl.easyInit, "curl_easy_init")
         || !resolve(curl.easySetopt, "curl_easy_setopt") || !resolve(curl.easyPerform, "curl_easy_perform")
-        || !resolve(curl.easyCleanup, "curl_easy_cleanup") || !resolve(curl.easyStrerror, "curl_easy_strerror")) {
+        || !resolve(curl.easyGetinfo, "curl_easy_getinfo") || !resolve(curl.easyCleanup, "curl_easy_cleanup")
+        || !resolve(curl.easyStrerror, "curl_easy_strerror")) {
         qCWarning(log::fetch) << "libcurl cannot be used, so no request can be made:" << library.errorString();
         return std::nullopt;
     }
@@ -81,6 +85,13 @@ size_t keepUpToCap(char* data, size_t size, size_t count, void* userData)
 
 struct CurlFetch::Impl {
     std::chrono::milliseconds timeout;
+    std::shared_ptr<ProxyChooser> proxies;
+    FetchReport report;
+
+    // One transfer of the handle's address, through proxy (empty: directly),
+    // within left.
+    CURLcode perform(CURL* h, const QString& proxy, std::chrono::milliseconds left);
+
     // Made on the first fetch and kept, with the connection it holds open,
     // until cancel().
     EasyHandle handle;
@@ -112,15 +123,17 @@ struct CurlFetch::Impl {
             }
         };
         setopt(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
-        setopt(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS", long(timeout.count()));
         setopt(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
-        setopt(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
-        setopt(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", MaxRedirects);
-        setopt(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
+        // Redirects are followed by openUrl() itself, within the address's
+        // own scheme, host and port (see there).
+        setopt(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L);
         setopt(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
         setopt(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
-        // No CURLOPT_PROXY: libcurl then takes the proxy from http_proxy,
-        // https_proxy, all_proxy and no_proxy, as the user set them.
+        // Windows' TLS asks the certificate's revocation server, which an
+        // office proxy often keeps out: there a revocation server that cannot
+        // be reached does not fail the request, while a revoked certificate
+        // still does (0 elsewhere: OpenSSL checks no revocation online).
+        setopt(CURLOPT_SSL_OPTIONS, "CURLOPT_SSL_OPTIONS", long(TORVANE_CURL_SSL_OPTIONS));
         setopt(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", keepUpToCap);
         if (!ready) {
             handle.reset();
@@ -130,52 +143,156 @@ struct CurlFetch::Impl {
     }
 };
 
-CurlFetch::CurlFetch(std::chrono::milliseconds timeout) : m_impl(std::make_unique<Impl>())
+CurlFetch::CurlFetch(std::chrono::milliseconds timeout, std::shared_ptr<ProxyChooser> proxies)
+    : m_impl(std::make_unique<Impl>())
 {
     m_impl->timeout = timeout;
+    m_impl->proxies = std::move(proxies);
 }
 
 CurlFetch::~CurlFetch() = default;
 
+CURLcode CurlFetch::Impl::perform(CURL* h, const QString& proxy, std::chrono::milliseconds left)
+{
+    const CurlLibrary& curl = *curlLibrary();
+    // An empty proxy is a direct connection (and keeps libcurl from taking
+    // one from the environment on its own).
+    const QByteArray proxyAddress = proxy.toUtf8();
+    long auth = CURLAUTH_BASIC;
+    const char* systemSignIn = nullptr;
+    if (CredentialsOf(proxy)) {
+        auth = CURLAUTH_ANY; // Basic, Digest, NTLM, Negotiate: whichever the proxy asks for
+    } else if (TORVANE_PROXY_SYSTEM_SIGN_IN && !proxy.isEmpty()) {
+        // Windows: the user's own sign-in, through SSPI, as Windows programs
+        // in a domain answer a proxy.
+        auth = CURLAUTH_NEGOTIATE | CURLAUTH_NTLM;
+        systemSignIn = ":";
+    }
+    if (curl.easySetopt(h, CURLOPT_PROXY, proxyAddress.constData()) != CURLE_OK
+        || curl.easySetopt(h, CURLOPT_PROXYAUTH, auth) != CURLE_OK
+        || curl.easySetopt(h, CURLOPT_PROXYUSERPWD, systemSignIn) != CURLE_OK
+        || curl.easySetopt(h, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(left.count(), 1))) != CURLE_OK)
+        return CURLE_BAD_FUNCTION_ARGUMENT;
+    return curl.easyPerform(h);
+}
+
 QString CurlFetch::openUrl(const QString& url)
 {
+    m_impl->report = {};
     CURL* h = m_impl->openHandle();
-    if (!h)
+    if (!h) {
+        m_impl->report.failure = QStringLiteral("libcurl cannot be used");
         return {};
+    }
 
     QByteArray body;
     body.reserve(qsizetype(BodyCap));
-    const QByteArray address = url.toUtf8();
     const CurlLibrary& curl = *curlLibrary(); // a handle exists, so the library does
-    if (curl.easySetopt(h, CURLOPT_URL, address.constData()) != CURLE_OK
-        || curl.easySetopt(h, CURLOPT_WRITEDATA, &body) != CURLE_OK) {
-        qCWarning(log::fetch) << "libcurl refused the request for" << log::MaskCredentials(url);
-        return {};
-    }
-    qCDebug(log::fetch) << "GET" << log::MaskCredentials(url);
     QElapsedTimer clock;
     clock.start();
-    const CURLcode rc = curl.easyPerform(h);
-    curl.easySetopt(h, CURLOPT_WRITEDATA, nullptr);
+    const auto left = [&] { return m_impl->timeout - std::chrono::milliseconds(clock.elapsed()); };
 
-    // A complete body, or one cut at the cap, is the reply. Any other failure
-    // (refused, unknown host, time-out, a body broken off half-way) is no
-    // response at all: the empty text.
-    const bool cutAtCap = rc == CURLE_WRITE_ERROR && size_t(body.size()) == BodyCap;
-    if (rc != CURLE_OK && !cutAtCap) {
-        qCWarning(log::fetch).nospace() << "no reply from " << log::MaskCredentials(url) << " after " << clock.elapsed()
-                                        << " ms: curl error " << int(rc) << " (" << curl.easyStrerror(rc) << ")";
-        return {};
+    // The address asked for, and each redirect it leads to: only within its
+    // own scheme, host and port. The login, registration and panel sign-in
+    // addresses carry the password, which must go nowhere but to the service
+    // that asked for it; an address on another port or host, or from https
+    // to http, is refused, for every request alike.
+    QString address = url;
+    const QString origin = OriginOf(url);
+    for (int redirects = 0;; ++redirects) {
+        const QByteArray encoded = address.toUtf8();
+        if (curl.easySetopt(h, CURLOPT_URL, encoded.constData()) != CURLE_OK
+            || curl.easySetopt(h, CURLOPT_WRITEDATA, &body) != CURLE_OK) {
+            qCWarning(log::fetch) << "libcurl refused the request for" << log::MaskCredentials(address);
+            return {};
+        }
+        const ProxyChoice choice = m_impl->proxies ? m_impl->proxies->choose(address) : ProxyChoice{};
+        // Each way in turn: a proxy that cannot be reached gives way to the
+        // next, all within the fetch's one time-out.
+        CURLcode rc = CURLE_OPERATION_TIMEDOUT;
+        QString proxy;
+        for (qsizetype i = 0; i < choice.route.size(); ++i) {
+            proxy = choice.route.at(i);
+            if (left().count() <= 0)
+                break;
+            body.clear();
+            qCDebug(log::fetch).noquote()
+                << "GET" << log::MaskCredentials(address)
+                << (proxy.isEmpty() ? QStringLiteral("directly")
+                                    : QStringLiteral("through ") + ProxyWithoutCredentials(proxy));
+            rc = m_impl->perform(h, proxy, left());
+            const bool proxyUnreachable = rc == CURLE_COULDNT_RESOLVE_PROXY
+                || (rc == CURLE_COULDNT_CONNECT && !proxy.isEmpty());
+            if (!proxyUnreachable || i + 1 == choice.route.size())
+                break;
+            qCWarning(log::fetch).noquote()
+                << "the proxy" << ProxyWithoutCredentials(proxy) << "cannot be reached (curl error" << int(rc)
+                << curl.easyStrerror(rc) << "): trying"
+                << (choice.route.at(i + 1).isEmpty() ? QStringLiteral("a direct connection")
+                                                     : ProxyWithoutCredentials(choice.route.at(i + 1)));
+        }
+        curl.easySetopt(h, CURLOPT_WRITEDATA, nullptr);
+
+        long status = 0;
+        long connectStatus = 0;
+        curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        curl.easyGetinfo(h, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+        m_impl->report = {int(status ? status : connectStatus), QString(), proxy};
+        if (!proxy.isEmpty() && (status == 407 || connectStatus == 407))
+            qCWarning(log::fetch).noquote()
+                << "the proxy" << ProxyWithoutCredentials(proxy)
+                << "asks for a sign-in the program cannot give (HTTP 407) for" << log::MaskCredentials(address);
+
+        // A complete body, or one cut at the cap, is the reply. Any other
+        // failure (refused, unknown host, time-out, a body broken off
+        // half-way) is no response at all: the empty text.
+        const bool cutAtCap = rc == CURLE_WRITE_ERROR && size_t(body.size()) == BodyCap;
+        if (rc != CURLE_OK && !cutAtCap) {
+            m_impl->report.failure =
+                QStringLiteral("curl error %1: %2").arg(int(rc)).arg(QString::fromUtf8(curl.easyStrerror(rc)));
+            qCWarning(log::fetch).nospace()
+                << "no reply from " << log::MaskCredentials(address) << " after " << clock.elapsed()
+                << " ms: curl error " << int(rc) << " (" << curl.easyStrerror(rc) << ")";
+            return {};
+        }
+
+        const char* location = nullptr;
+        if (rc == CURLE_OK && status >= 300 && status < 400
+            && curl.easyGetinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+            const QString target = QString::fromUtf8(location);
+            if (OriginOf(target).isEmpty() || OriginOf(target) != origin) {
+                m_impl->report.failure = QStringLiteral("redirect to another address refused");
+                qCWarning(log::fetch).noquote()
+                    << "refused the redirect (HTTP" << status << ") from" << log::MaskCredentials(address) << "to"
+                    << log::MaskCredentials(target) << "- it leaves" << origin;
+                return {};
+            }
+            if (redirects == MaxRedirects) {
+                m_impl->report.failure = QStringLiteral("too many redirects");
+                qCWarning(log::fetch).noquote()
+                    << "refused the redirect from" << log::MaskCredentials(address) << ": more than" << MaxRedirects;
+                return {};
+            }
+            qCInfo(log::fetch).noquote() << "redirect (HTTP" << status << ") from" << log::MaskCredentials(address)
+                                         << "to" << log::MaskCredentials(target);
+            address = target;
+            continue;
+        }
+
+        qCDebug(log::fetch).nospace() << "reply of " << body.size() << " bytes in " << clock.elapsed() << " ms"
+                                      << (cutAtCap ? " (cut at the cap)" : "") << ": "
+                                      << log::MaskCredentials(QString::fromLatin1(body.left(40)));
+        // Bytes become characters through the GBK code page, the service's
+        // own: its ASCII codes come back unchanged, one character per byte,
+        // and Chinese text as Chinese. A byte sequence that is not GBK (or a
+        // double-byte character split by the cap) becomes U+FFFD.
+        return codepage::Decode(body);
     }
-    qCDebug(log::fetch).nospace() << "reply of " << body.size() << " bytes in " << clock.elapsed() << " ms"
-                                  << (cutAtCap ? " (cut at the cap)" : "") << ": "
-                                  << log::MaskCredentials(QString::fromLatin1(body.left(40)));
+}
 
-    // Bytes become characters through the GBK code page, the service's own:
-    // its ASCII codes come back unchanged, one character per byte, and Chinese
-    // text as Chinese. A byte sequence that is not GBK (or a double-byte
-    // character split by the cap) becomes U+FFFD.
-    return codepage::Decode(body);
+FetchReport CurlFetch::lastReport() const
+{
+    return m_impl->report;
 }
 
 void CurlFetch::cancel()

@@ -72,4 +72,9 @@ void WaitingFetch::cancel()
     m_inner->cancel();
 }
 
+FetchReport WaitingFetch::lastReport() const
+{
+    return m_inner->lastReport();
+}
+
 } // namespace torvane::platform

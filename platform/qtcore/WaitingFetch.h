@@ -25,6 +25,7 @@ public:
 
     QString openUrl(const QString& url) override;
     void cancel() override;
+    FetchReport lastReport() const override;
 
 private:
     std::unique_ptr<HttpFetch> m_inner;

@@ -6,9 +6,10 @@
 #include <type_traits>
 
 extern "C" Q_DECL_EXPORT torvane::platform::EmbeddedBrowser*
-torvane_create_embedded_browser(torvane::platform::RunWhenFree runWhenFree, QString* error)
+torvane_create_embedded_browser(torvane::platform::RunWhenFree runWhenFree, const QStringList& proxyRoute,
+                                QString* error)
 {
-    auto browser = std::make_unique<torvane::platform::WebEngineBrowser>(runWhenFree);
+    auto browser = std::make_unique<torvane::platform::WebEngineBrowser>(runWhenFree, proxyRoute);
     if (const QString why = browser->loadError(); !why.isEmpty()) {
         if (error)
             *error = why;

@@ -79,8 +79,31 @@ Item {
                 return
             }
             const scheme = request.url.toString().split(":")[0].toLowerCase()
-            if (scheme !== "http" && scheme !== "https" && scheme !== "data")
+            if (scheme !== "http" && scheme !== "https" && scheme !== "data") {
                 request.reject()
+                return
+            }
+            // A password in the address goes nowhere but to its own server.
+            const redirect = request.navigationType === WebEngineNavigationRequest.RedirectNavigation
+            if (!host.allowNavigation(request.url, redirect, request.isMainFrame))
+                request.reject()
+        }
+
+        // Back never goes to an address that carried a password.
+        function forgetHistory() {
+            view.history.clear()
+        }
+
+        // A proxy that asks for a sign-in gets the one in its address.
+        onAuthenticationDialogRequested: function (request) {
+            if (request.type !== AuthenticationDialogRequest.AuthenticationTypeProxy)
+                return
+            request.accepted = true
+            const credentials = host.proxyCredentials(request.proxyHost)
+            if (credentials.length === 2)
+                request.dialogAccept(credentials[0], credentials[1])
+            else
+                request.dialogReject()
         }
 
         // Windows a page's script opens stay refused: newWindowRequested is not

@@ -1,10 +1,12 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include "platform/Log.h"
+#include "platform/ProxyChoice.h"
 #include "platform/webengine/PageContextMenu.h"
 #include "platform/webengine/PageFocus.h"
 #include "platform/webengine/PageLifeView.h"
 #include "platform/webengine/PageScripts.h"
+#include "platform/webengine/PageWay.h"
 #include "platform/widgets/Layout.h"
 
 #include <QMetaObject>
@@ -49,6 +51,42 @@ public:
     }
 
     Q_INVOKABLE void loadReported(int status) { m_browser.loadReported(status); }
+
+    // The page is about to go to url: false when it must not (SignInGuard).
+    // Every redirect of the page itself is logged, its address masked.
+    Q_INVOKABLE bool allowNavigation(const QUrl& url, bool redirect, bool mainFrame)
+    {
+        if (!mainFrame)
+            return true;
+        const QString address = url.toString(QUrl::FullyEncoded);
+        if (!m_browser.m_signInGuard.allow(address, redirect)) {
+            qCWarning(log::browser).noquote() << "refused the redirect to" << log::MaskCredentials(address)
+                                              << ": the address the page came from carried a password";
+            return false;
+        }
+        if (redirect)
+            qCInfo(log::browser).noquote() << "redirect to" << log::MaskCredentials(address);
+        return true;
+    }
+
+    // The user name and password for a proxy that asks the page for a
+    // sign-in: those in the proxy's address, once for each page asked for;
+    // nothing (the sign-in is refused) otherwise.
+    Q_INVOKABLE QStringList proxyCredentials(const QString& proxyHost)
+    {
+        for (const QString& proxy : m_browser.m_proxyRoute) {
+            const std::optional<ProxyCredentials> credentials = CredentialsOf(proxy);
+            if (!credentials || QUrl(proxy).host().compare(proxyHost, Qt::CaseInsensitive) != 0)
+                continue;
+            if (m_browser.m_proxySignInsGiven.contains(proxyHost.toLower()))
+                break;
+            m_browser.m_proxySignInsGiven.insert(proxyHost.toLower());
+            return {credentials->user, credentials->password};
+        }
+        qCWarning(log::browser).noquote()
+            << "the proxy" << proxyHost << "asks the page for a sign-in the program cannot give";
+        return {};
+    }
 
     Q_INVOKABLE void focusLeaving(bool forward)
     {
@@ -98,10 +136,19 @@ struct WebEngineBrowser::Navigation {
     bool pageKept = false; // the latest navigation ended without a page of its own
 };
 
-WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree)
+WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree, QStringList proxyRoute)
     : m_host(std::make_unique<PageHost>(*this)), m_runWhenFree(runWhenFree),
-      m_navigation(std::make_shared<Navigation>())
+      m_navigation(std::make_shared<Navigation>()), m_proxyRoute(std::move(proxyRoute))
 {
+    // The engine takes its proxy from its command line when it starts, with
+    // the first view: the way the program's own requests to the service
+    // take, so that no page goes around the proxy the sign-in went through.
+    if (!m_proxyRoute.isEmpty()) {
+        const QString proxySwitch = EngineProxySwitch(m_proxyRoute);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", WithProxySwitch(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), proxySwitch));
+        qCDebug(log::browser).noquote() << "the engine's proxy:" << proxySwitch;
+    }
+
     // The engine hands its frames to a scene graph that draws with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     m_window = new QQuickView;
@@ -156,6 +203,7 @@ void WebEngineBrowser::navigate(const QString& url)
     if (!m_page)
         return;
     m_life->bringBack(); // a page let go comes back in sight
+    m_proxySignInsGiven.clear();
     Navigation& n = *m_navigation;
     const quint64 id = ++n.latest;
     n.due = true;
@@ -177,6 +225,11 @@ void WebEngineBrowser::loadReported(int status)
     static const char* const StatusNames[] = {"started", "stopped", "succeeded", "failed"};
     qCDebug(log::browser) << "load" << (status >= 0 && status < 4 ? StatusNames[status] : "ended") << "for"
                           << log::MaskCredentials(url().toString(QUrl::FullyEncoded));
+    // Once a page without a password in its address shows, an address that
+    // carried one leaves the history: Back never sends it again.
+    if (status == QWebEngineLoadingInfo::LoadSucceededStatus
+        && m_signInGuard.clearHistoryAfter(url().toString(QUrl::FullyEncoded)))
+        QMetaObject::invokeMethod(m_page, "forgetHistory");
     if (m_onAnyLoadEnded)
         m_onAnyLoadEnded();
     Navigation& n = *m_navigation;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/EmbeddedBrowser.h"
+#include "platform/webengine/PageWay.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -43,6 +46,11 @@ class PageLifeView;
 // not text (an image, a media file, ...); an HTML page or a plain-text answer
 // has one.
 //
+// Its proxy is the program's (the route the sign-in took), and a proxy that
+// asks for a sign-in is answered from the proxy's address. An address that
+// carries a password is never redirected to another scheme, host or port,
+// and leaves the history once a page without one shows (PageWay.h).
+//
 // While a fetch waits, the page-finished report and body-text answers are
 // held until the wait is over: they go through the program's runWhenFree.
 //
@@ -60,8 +68,10 @@ class PageLifeView;
 class WebEngineBrowser final : public EmbeddedBrowser {
 public:
     // The view is 12195 x 7215 twips at Left 20000 (out of sight), Top 840.
-    // runWhenFree is the program's fetch wait (never null).
-    explicit WebEngineBrowser(RunWhenFree runWhenFree);
+    // runWhenFree is the program's fetch wait (never null). proxyRoute is the
+    // way to the service (ProxyChoice::route), given to the engine if it has
+    // not started yet; empty leaves the engine's proxy as it is.
+    explicit WebEngineBrowser(RunWhenFree runWhenFree, QStringList proxyRoute = {});
     ~WebEngineBrowser() override;
     WebEngineBrowser(const WebEngineBrowser&) = delete;
     WebEngineBrowser& operator=(const WebEngineBrowser&) = delete;
@@ -111,6 +121,11 @@ private:
     // The page's life states, and Tab into and out of it, over the view above.
     std::unique_ptr<PageLifeView> m_life;
     std::unique_ptr<PageFocus> m_focus;
+    // The way to the service, for a proxy that asks for a sign-in, and the
+    // proxies answered since the last navigate().
+    QStringList m_proxyRoute;
+    QSet<QString> m_proxySignInsGiven;
+    SignInGuard m_signInGuard;
 };
 
 } // namespace torvane::platform

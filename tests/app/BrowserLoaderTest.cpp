@@ -26,7 +26,7 @@ using torvane::testing::waitUntil;
 TEST(BrowserLoader, TheLoadedBrowserHoldsItsReportsWhileTheProgramsFetchWaits)
 {
     QString error;
-    std::unique_ptr<platform::EmbeddedBrowser> browser = app::LoadBrowser({QStringLiteral(BROWSER_LIBRARY_DIR)}, {},
+    std::unique_ptr<platform::EmbeddedBrowser> browser = app::LoadBrowser({QStringLiteral(BROWSER_LIBRARY_DIR)}, {}, {},
                                                                           &error);
     ASSERT_NE(browser, nullptr) << error.toStdString();
     QWidget host;
@@ -54,7 +54,7 @@ TEST(BrowserLoader, AMissingLibraryIsReportedInChineseWithTheFoldersLookedIn)
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
     QString error;
-    EXPECT_EQ(app::LoadBrowser({empty.path()}, {}, &error), nullptr);
+    EXPECT_EQ(app::LoadBrowser({empty.path()}, {}, {}, &error), nullptr);
     EXPECT_TRUE(error.startsWith(QStringLiteral("找不到浏览器库 libtorvane-browser.so"))) << error.toStdString();
     EXPECT_TRUE(error.contains(empty.path())) << error.toStdString();
 }

@@ -130,7 +130,7 @@ TEST_F(StartupProcessTest, ARefusedCopyBringsTheRunningCopysWindowToTheFront)
     endProgram(*first);
 }
 
-TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOpenGLLibcurlOrTheKeyring)
+TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOpenGLLibcurlLibproxyOrTheKeyring)
 {
     auto p = start({});
     ASSERT_TRUE(waitForWindows(LoginTitle, 1));
@@ -139,6 +139,7 @@ TEST_F(StartupProcessTest, TheLoginWindowRunsWithoutTheBrowserEngineOpenGLLibcur
     EXPECT_FALSE(mapped.contains("libQt6WebEngine")) << "the browser engine is loaded before sign-in";
     EXPECT_FALSE(mapped.contains("libtorvane-browser")) << "the browser library is loaded before sign-in";
     EXPECT_FALSE(mapped.contains("libcurl")) << "libcurl is loaded before anything is fetched";
+    EXPECT_FALSE(mapped.contains("libproxy")) << "libproxy is loaded before anything is fetched";
     // No account is remembered here, so no password is read.
     EXPECT_FALSE(mapped.contains("libqt6keychain")) << "QtKeychain is loaded before a password is read or kept";
     EXPECT_FALSE(mapped.contains("libtorvane-keychain")) << "the keyring library is loaded before it is needed";

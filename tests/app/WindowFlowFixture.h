@@ -74,7 +74,7 @@ protected:
     {
         auto flow = std::make_unique<app::WindowFlow>(
             endpoints(), m_dialogs, [this] { ++m_programEnds; }, [this] { return m_dir.filePath("Dud.ini"); },
-            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, {}, error); }, services());
+            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, {}, {}, error); }, services());
         flow->start();
         return flow;
     }

@@ -171,7 +171,7 @@ TEST_F(PackageTest, NamesTheProgramItsVersionArchitectureAndDependencies)
     // Found from the program's libraries, and the pieces those cannot show.
     const QStringList depends = field("Depends").split(QStringLiteral(", "));
     for (const char* package :
-         {"libc6", "libqt6core6", "libqt6widgets6", "libqt6keychain1", "libcurl4", "qt6-qpa-plugins",
+         {"libc6", "libqt6core6", "libqt6widgets6", "libqt6keychain1", "libcurl4", "libproxy1v5", "qt6-qpa-plugins",
           "qml6-module-qtwebengine", "qml6-module-qtquick", "qml6-module-qtquick-window", "qml6-module-qtqml",
           "qml6-module-qtqml-models", "qml6-module-qtqml-workerscript", "qt6-translations-l10n"}) {
         const bool listed = std::any_of(depends.begin(), depends.end(), [&](const QString& d) {
@@ -181,6 +181,8 @@ TEST_F(PackageTest, NamesTheProgramItsVersionArchitectureAndDependencies)
     }
     EXPECT_TRUE(field("Recommends").contains(QStringLiteral("gnome-keyring"))) << field("Recommends").toStdString();
     EXPECT_TRUE(field("Recommends").contains(QStringLiteral("fonts-wqy-microhei")));
+    for (const char* plugin : {"libproxy1-plugin-gsettings", "libproxy1-plugin-kconfig", "libproxy1-plugin-webkit"})
+        EXPECT_TRUE(field("Recommends").contains(QLatin1String(plugin))) << field("Recommends").toStdString();
 }
 
 TEST_F(PackageTest, HoldsTheProgramItsBrowserMenuEntryIconsMetainfoAndTimer)

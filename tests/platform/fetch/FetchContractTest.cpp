@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -106,33 +107,6 @@ private:
     int m_port = 0;
 };
 
-// Sets an environment variable (or removes it) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_saved = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_saved)
-            qputenv(m_name, *m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_saved;
-};
-
 template <typename Fetch>
 class FetchContractTest : public ::testing::Test {
 protected:
@@ -163,6 +137,9 @@ protected:
             res.set_redirect(n > 1 ? "/chain?n=" + std::to_string(n - 1) : replyPath("3").toStdString());
         });
         http.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        http.Get("/moved", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"), 302);
+        });
         http.Get("/to-file",
                  [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         // Accepts the request and never answers.
@@ -387,20 +364,65 @@ TYPED_TEST(FetchContractTest, AddressesThatCannotBeFetchedGiveTheEmptyText)
     }
 }
 
-TYPED_TEST(FetchContractTest, GoesThroughTheProxyOfTheEnvironment)
+// The way a chooser gives: a proxy of the test's own, for a host only it knows.
+class FixedRoute final : public torvane::platform::ProxyChooser {
+public:
+    explicit FixedRoute(QStringList route) : m_route(std::move(route)) {}
+    torvane::platform::ProxyChoice choose(const QString&) override { return {m_route, {}}; }
+    std::optional<torvane::platform::ProxyChoice> lastChoiceFor(const QString&) const override { return {}; }
+
+private:
+    QStringList m_route;
+};
+
+TYPED_TEST(FetchContractTest, GoesTheWayTheProxyChooserGives)
 {
     LoopbackServer proxy;
     proxy.http().Get(R"(http://.*)", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("proxied " + req.path, "text/plain");
+        res.set_content("proxied " + req.target, "text/plain");
     });
     ASSERT_NO_FATAL_FAILURE(proxy.start());
+    RefusingPort dead;
 
-    const ScopedEnv httpProxy("http_proxy", proxy.url(QStringLiteral("/")).toLatin1());
-    const ScopedEnv noProxy("no_proxy", std::nullopt);
-    const ScopedEnv noProxyUpper("NO_PROXY", std::nullopt);
-    TypeParam fetch(ServiceTimeout);
+    // A proxy that cannot be reached gives way to the next.
+    TypeParam fetch(ServiceTimeout,
+                    std::make_shared<FixedRoute>(
+                        QStringList{QStringLiteral("http://127.0.0.1:%1").arg(dead.port()), proxy.url({})}));
     EXPECT_EQ(fetch.openUrl(QStringLiteral("http://torvane-service.invalid/Ver.txt")),
               QStringLiteral("proxied http://torvane-service.invalid/Ver.txt"));
+}
+
+// A redirect is followed only within the address's own scheme, host and
+// port: the login's password goes nowhere else.
+TYPED_TEST(FetchContractTest, FollowsRedirectsOnlyWithinTheSameOrigin)
+{
+    LoopbackServer other;
+    std::atomic<int> otherRequests = 0;
+    other.http().Get(R"(.*)", [&](const httplib::Request&, httplib::Response& res) {
+        ++otherRequests;
+        res.set_content("3", "text/plain");
+    });
+    ASSERT_NO_FATAL_FAILURE(other.start());
+    const std::string login = "/user_bd/1000.asp?action=Ulogin&SeoUser=a&SeoPass=secret";
+    const struct {
+        const char* name;
+        std::string target;
+        QString reply;
+    } cases[] = {
+        {"same origin", replyPath("3").toStdString(), QStringLiteral("3")},
+        {"same origin, absolute", this->url(replyPath("3")).toStdString(), QStringLiteral("3")},
+        {"another port", other.url(QString::fromStdString(login)).toStdString(), QString()},
+        {"another host", "http://localhost:" + std::to_string(this->m_server.port()) + login, QString()},
+        {"to https", "https://127.0.0.1:" + std::to_string(other.port()) + login, QString()},
+    };
+    TypeParam fetch(ServiceTimeout);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString moved = QStringLiteral("/moved?SeoPass=secret&to=")
+            + QString::fromLatin1(QByteArray::fromStdString(c.target).toPercentEncoding());
+        EXPECT_EQ(fetch.openUrl(this->url(moved)), c.reply);
+    }
+    EXPECT_EQ(otherRequests, 0) << "the password reached another listener";
 }
 
 // The reply grammars read what the fetch returns, byte for byte.
