@@ -130,25 +130,31 @@ TEST_F(WinHttpProxyChooserTest, AProxyByHandWithItsBypassList)
     EXPECT_TRUE(chooser->choose(QStringLiteral("http://www.corp.example/")).direct());
 }
 
-TEST_F(WinHttpProxyChooserTest, APacScriptWhoseFirstProxyIsDead)
+// Wine's WinHTTP gives the first proxy of the script's answer only (Windows'
+// gives them all, in order): the proxy that serves comes first here.
+TEST_F(WinHttpProxyChooserTest, APacScriptsAddress)
 {
     const std::string pacAddress = "http://127.0.0.1:" + std::to_string(m_service.port()) + "/proxy.pac";
-    m_pac = "function FindProxyForURL(url, host) { if (host == 'service.test') return 'PROXY 127.0.0.1:"
-        + std::to_string(m_deadPort) + "; PROXY " + proxyHostPort() + "; DIRECT'; return 'DIRECT'; }";
+    m_pac = "function FindProxyForURL(url, host) { if (host == 'service.test') return 'PROXY " + proxyHostPort()
+        + "; PROXY 127.0.0.1:" + std::to_string(m_deadPort) + "; DIRECT'; return 'DIRECT'; }";
     writeInternetOptions(1 | 4, "", "", pacAddress);
     auto chooser = std::make_shared<WinHttpProxyChooser>();
     CurlFetch fetch(60s, chooser);
     EXPECT_EQ(fetch.openUrl(serviceUrl()), Version);
     const auto choice = chooser->lastChoiceFor(serviceUrl());
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->route.value(1), m_proxy.address()) << choice->route.join(u' ').toStdString();
+    EXPECT_EQ(choice->route.front(), m_proxy.address()) << choice->route.join(u' ').toStdString();
     EXPECT_EQ(choice->source.pacAddress, QString::fromStdString(pacAddress));
     EXPECT_EQ(fetch.lastReport().proxy, m_proxy.address());
+    // An address the script sends directly.
+    EXPECT_TRUE(chooser->choose(QStringLiteral("http://other.test/")).direct());
 }
 
-TEST_F(WinHttpProxyChooserTest, NothingSetIsDirect)
+// Internet Options set to a direct connection only. (With nothing written at
+// all, Windows' and Wine's default is automatic detection.)
+TEST_F(WinHttpProxyChooserTest, ADirectConnectionIsDirect)
 {
-    forgetInternetOptions();
+    writeInternetOptions(1, "", "", "");
     WinHttpProxyChooser chooser;
     const ProxyChoice choice = chooser.choose(serviceUrl());
     EXPECT_TRUE(choice.direct());
