@@ -24,25 +24,36 @@ Q_DECLARE_LOGGING_CATEGORY(page)
 
 // text with every credential it holds replaced by "***": the values of the
 // query and INI keys that carry a password (SeoPass, p, Upass, pass,
-// password, passwd, pwd; in any case) and the password of a URL's user
-// information ("http://user:***@host/"). A value runs to the next "&", "#",
-// line end or the end of the text, never only to a blank or a quote: a
-// password shown decoded may hold either. Log addresses in their encoded
-// form (QUrl::FullyEncoded), where a password's "&" and "#" are escaped.
-// A surrogate that stands alone comes back as U+FFFD.
+// password, passwd, pwd; in any case), the registration's e-mail and QQ
+// number (the query keys m and qq), and the password of a URL's user
+// information ("http://user:***@host/"). A key counts percent-encoded too,
+// once or more, in a query inside another address's parameter
+// ("%26SeoPass%3D"). A value runs to the next "&" (after an encoded key, the
+// "&" encoded as often: "%26"), "#", line end or the end of the text, and
+// within a quotation (as QDebug writes a string, its own quotes escaped) to
+// the closing quote; never only to a blank or a quote outside one: a
+// password shown decoded may hold either. Log addresses in their encoded form
+// (QUrl::FullyEncoded), where a password's "&", "#" and '"' are escaped.
+// Text masked already comes back as it is ("SeoPass=***" and what follows
+// it), so masking twice is masking once. A surrogate that stands alone comes
+// back as U+FFFD.
 QString MaskCredentials(const QString& text);
 
 // A message's text as the log writes it: masked, on one line (CR, LF and
-// every other control character written as an escape such as "\n" or
-// "\x1b"), and cut after MaxLogMessageChars characters with a mark saying
-// how many more there were. Nobody can make a line of the log look like
-// two, or like one the program wrote.
+// every other control character written as an escape such as "\n", "\x1b"
+// or "\u202e"), and cut after MaxLogMessageChars characters with a mark
+// saying how many more there were. Nobody can make a line of the log look
+// like two, or like one the program wrote, or show its words in another
+// order than they are written in.
 QString LogLineText(const QString& message);
 
 inline constexpr qsizetype MaxLogMessageChars = 4096;
 
-// What a terminal or a log reader could take for a line end or a command:
-// C0 and C1 controls, DEL, and the Unicode line and paragraph separators.
+// What a terminal or a log reader could take for a line end or a command, or
+// that would show the text around it in another order: C0 and C1 controls,
+// DEL, the Unicode line and paragraph separators, and the bidirectional
+// marks, embeddings, overrides and isolates (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069).
 bool IsControlCharacter(char16_t c);
 
 } // namespace torvane::platform::log

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/ProxyChoice.h"
+#include "platform/webengine/PageConsoleBudget.h"
 #include "platform/webengine/PageContextMenu.h"
 #include "platform/webengine/PageFocus.h"
 #include "platform/webengine/PageLifeView.h"
@@ -97,8 +98,25 @@ public:
     // A message the page wrote to its console (level: 0 info, 1 warning,
     // 2 error). The page's words go into the log below warning, in a
     // category of their own, as the sink writes any text: one line, masked.
+    // Within the console's budget (PageConsoleBudget): the lines past it
+    // are counted, and the count logged when the next line may go in or when
+    // the minute ends. Lines the log would not show count for nothing.
     Q_INVOKABLE void consoleMessage(int level, const QString& message, int line, const QString& source)
     {
+        if (!(level >= 1 ? log::page().isInfoEnabled() : log::page().isDebugEnabled()))
+            return;
+        const PageConsoleBudget::Admission admission = m_consoleBudget.admit(PageConsoleBudget::Clock::now());
+        if (admission.leftOutBefore > 0)
+            qCInfo(log::page).noquote() << PageConsoleLeftOutText(admission.leftOutBefore);
+        if (!admission.logged) {
+            if (m_consoleMinuteWatched != m_consoleBudget.minuteEnd()) {
+                m_consoleMinuteWatched = m_consoleBudget.minuteEnd();
+                const auto left = *m_consoleMinuteWatched - PageConsoleBudget::Clock::now();
+                QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(left), Qt::PreciseTimer, this,
+                                   [this] { consoleMinuteEnded(); });
+            }
+            return;
+        }
         const QString where = log::MaskCredentials(QUrl(source).toString(QUrl::FullyEncoded));
         if (level >= 1)
             qCInfo(log::page).noquote().nospace()
@@ -124,9 +142,18 @@ public:
     }
 
 private:
+    void consoleMinuteEnded()
+    {
+        if (const int leftOut = m_consoleBudget.takeLeftOut(PageConsoleBudget::Clock::now()))
+            qCInfo(log::page).noquote() << PageConsoleLeftOutText(leftOut);
+    }
+
     WebEngineBrowser& m_browser;
     int m_lastTicket = 0;
     std::map<int, std::function<void(const QVariant&)>> m_scripts;
+    PageConsoleBudget m_consoleBudget;
+    // The end of the last minute that left lines out, which a timer waits for.
+    std::optional<PageConsoleBudget::Clock::time_point> m_consoleMinuteWatched;
 };
 
 struct WebEngineBrowser::Navigation {
