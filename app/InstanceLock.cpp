@@ -1,5 +1,6 @@
 #include "app/InstanceLock.h"
 
+#include "platform/Log.h"
 #include "platform/UserIdentity.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ QString InstanceLock::defaultLockPath()
         return {};
     return QDir(folder).filePath(name);
 #else
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     const uint user = currentUser();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && IsPrivateFolder(runtime, user))
@@ -52,9 +54,30 @@ QString InstanceLock::defaultLockPath()
     // The temporary folder is shared: another user may have made this folder
     // first, so it is checked after making it, never taken on trust.
     const QString fallback = QDir::temp().filePath(QStringLiteral("torvane-%1").arg(user));
-    QDir().mkdir(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkdir(fallback, ownerOnly);
     if (IsPrivateFolder(fallback, user))
         return QDir(fallback).filePath(name);
+
+    // Someone else has the temporary folder's name: the lock goes to the
+    // user's state folder, beside the log (platform/qtcore/LogSink), where
+    // nobody else can make anything. A folder the user made there and left
+    // open to others is closed; one the user does not own is never used.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString folder = QDir(state).filePath(QStringLiteral("Torvane"));
+    if (QDir().mkpath(state))
+        QDir().mkdir(folder, ownerOnly);
+    const QFileInfo found(folder);
+    if (found.isDir() && !found.isSymLink() && found.ownerId() == user && !IsPrivateFolder(folder, user))
+        QFile::setPermissions(folder, ownerOnly);
+    if (IsPrivateFolder(folder, user)) {
+        qCWarning(platform::log::cycle).noquote()
+            << "the folder" << fallback << "is not this user's alone; the instance lock is in" << folder << "instead";
+        return QDir(folder).filePath(name);
+    }
+    qCWarning(platform::log::cycle).noquote() << "neither" << fallback << "nor" << folder
+                                              << "is this user's alone: no instance lock, another copy is not refused";
     return {};
 #endif
 }

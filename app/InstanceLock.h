@@ -33,7 +33,12 @@ public:
     // one, in the folder "torvane-<uid>" of the temporary folder, made for the
     // user alone when missing. Either folder is used only when it passes
     // IsPrivateFolder: a folder another user made or may write is never
-    // trusted. Empty when neither does (then no copy is refused).
+    // trusted. When the temporary folder's one does not pass, the lock is in
+    // the user's state folder, beside the log ($XDG_STATE_HOME/Torvane or
+    // ~/.local/state/Torvane, made or closed for the user alone), with a
+    // warning in the log (torvane.cycle). Empty, with a warning, when that
+    // folder cannot be the user's alone either (then no copy is refused).
+    // On Windows the user's own %LOCALAPPDATA%\Torvane.
     static QString defaultLockPath();
 
     static uint currentUser();

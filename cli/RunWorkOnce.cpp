@@ -69,6 +69,9 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chron
 
 int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyRunning)
 {
+    // Output nobody reads any longer (`| head -n 1`, a full disk) is lost,
+    // and the run goes on to its own exit code.
+    platform::PrepareStandardStreams();
     // The daily run logs to standard error, which the journal keeps.
     platform::log::InstallLogSink();
     QCoreApplication app(argc, argv);

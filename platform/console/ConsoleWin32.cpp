@@ -21,14 +21,59 @@ bool isConsole(HANDLE handle)
         && GetConsoleMode(handle, &mode);
 }
 
+// The console's input and its mode from before the prompt, for the control
+// handler to put back. Only the handler and PromptMode touch them.
+HANDLE s_promptInput = nullptr;
+DWORD s_promptSavedMode = 0;
+
+// Ctrl+C, Ctrl+Break or the console window closing at the prompt: the mode
+// from before the prompt back first, so the console echoes again for the
+// program that reads it next; then the next handler, in the end the
+// system's, ends the program as it ends any program. Runs on a thread of its
+// own.
+BOOL WINAPI restoreModeAndEnd(DWORD event)
+{
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT)
+        SetConsoleMode(s_promptInput, s_promptSavedMode);
+    return FALSE;
+}
+
+// Sets the console's input for the prompt for as long as it lives: key by
+// key, with no line editing and no echo of the console's own; a control
+// event that ends the program meanwhile puts the mode back first.
+class PromptMode {
+public:
+    explicit PromptMode(HANDLE in) : m_in(in)
+    {
+        if (!GetConsoleMode(m_in, &m_saved))
+            return;
+        s_promptInput = m_in;
+        s_promptSavedMode = m_saved;
+        m_handled = SetConsoleCtrlHandler(&restoreModeAndEnd, TRUE) != FALSE;
+        m_active = SetConsoleMode(m_in, m_saved & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) != FALSE;
+    }
+    ~PromptMode()
+    {
+        if (m_active)
+            SetConsoleMode(m_in, m_saved);
+        if (m_handled)
+            SetConsoleCtrlHandler(&restoreModeAndEnd, FALSE);
+    }
+    PromptMode(const PromptMode&) = delete;
+    PromptMode& operator=(const PromptMode&) = delete;
+
+private:
+    HANDLE m_in;
+    DWORD m_saved = 0;
+    bool m_handled = false;
+    bool m_active = false;
+};
+
 // Keys typed at a console, without echo, up to Enter. Nothing when the time
 // is up first or the console cannot be read.
 std::optional<QString> readConsoleLine(HANDLE in, const QDeadlineTimer& deadline)
 {
-    DWORD savedMode = 0;
-    GetConsoleMode(in, &savedMode);
-    // Key by key: no line editing and no echo of the console's own.
-    SetConsoleMode(in, savedMode & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+    const PromptMode promptMode(in);
     PasswordKeyLine line;
     while (line.wantsMore()) {
         if (WaitForSingleObject(in, DWORD(deadline.remainingTime())) != WAIT_OBJECT_0)
@@ -43,7 +88,6 @@ std::optional<QString> readConsoleLine(HANDLE in, const QDeadlineTimer& deadline
         for (WORD n = 0; n < record.Event.KeyEvent.wRepeatCount && line.wantsMore(); ++n)
             line.add(char16_t(c));
     }
-    SetConsoleMode(in, savedMode);
     return line.password();
 }
 
@@ -233,6 +277,12 @@ void PrepareConsole()
     if (out && GetConsoleMode(out, &mode) && !(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)
         && !SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
         s_terminalSequences = false;
+}
+
+void PrepareStandardStreams()
+{
+    // A write to a pipe whose reader has ended fails (ERROR_NO_DATA) and a
+    // missing stream is written to not at all (writeTo): nothing ends the run.
 }
 
 } // namespace torvane::platform

@@ -1,7 +1,8 @@
 // The real `torvane --work-once` against the stand-in service, started as a
 // separate process without a display: with a remembered account it signs in
-// and runs work to the success text; a refused login, a missing account and a
-// running copy end it with their own exit codes.
+// and runs work to the success text, wherever its output goes; a refused
+// login, a missing account and a running copy end it with their own exit
+// codes; at a terminal its password prompt leaves the terminal as it found it.
 #include "app/InstanceLock.h"
 #include "devserver/DevServer.h"
 #include "platform/credentials/KeychainCredentialStore.h"
@@ -24,6 +25,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +36,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -78,22 +84,34 @@ protected:
         return {m_ini, m_credentials, [this] { return QDir(m_folder).filePath(QStringLiteral("Dud.ini")); }};
     }
 
-    Result run(const QStringList& arguments, const QByteArray& input = {},
-               const std::vector<std::pair<QString, QString>>& extraEnvironment = {})
+    // The program's environment: this test's runtime folder and stand-in
+    // service, and no display at all (a window or the browser engine could
+    // not start).
+    QProcessEnvironment environment(const std::vector<std::pair<QString, QString>>& extraEnvironment = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : extraEnvironment)
             env.insert(name, value);
-        // No display at all: a window or the browser engine could not start.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         env.insert(QStringLiteral("TORVANE_SERVICE_ROOT"), QString::fromStdString(m_server.serviceRoot()));
         env.insert(QStringLiteral("TORVANE_SEARCH_ROOT"), QString::fromStdString(m_server.searchRoot()));
         env.insert(QStringLiteral("TORVANE_SITE_URL"), QString::fromStdString(m_server.siteUrl()));
+        return env;
+    }
 
+    // setUpOutput, when given, runs in the started process before the
+    // program does, to send its standard output elsewhere; only calls a
+    // signal handler may make belong there.
+    Result run(const QStringList& arguments, const QByteArray& input = {},
+               const std::vector<std::pair<QString, QString>>& extraEnvironment = {},
+               const std::function<void()>& setUpOutput = {})
+    {
         QProcess p;
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(environment(extraEnvironment));
+        if (setUpOutput)
+            p.setChildProcessModifier(setUpOutput);
         p.start(m_program, arguments);
         Result r;
         if (!p.waitForStarted(10000))
@@ -168,6 +186,51 @@ TEST_F(WorkOnceProcessTest, TheRememberedAccountSignsInAndTheRunEndsWithTheSucce
     EXPECT_EQ(kept.account, QStringLiteral("demo01"));
     EXPECT_EQ(kept.password, QStringLiteral("demo01pass"));
     EXPECT_EQ(kept.remember, 1);
+}
+
+// Output that goes away never stops the run: standard output a pipe whose
+// reader has ended (`torvane --work-once | head -n 1`), a full disk, or none
+// at all. The run signs in and works to the end, and ends with its success
+// code and nothing on standard error. The password comes from standard
+// input, so the credential store is never opened: its library (GLib's
+// sockets) ignores SIGPIPE for the whole program once it is used.
+TEST_F(WorkOnceProcessTest, OutputThatGoesAwayDoesNotStopTheRun)
+{
+    int readerEnded[2] = {-1, -1};
+    ASSERT_EQ(pipe2(readerEnded, O_CLOEXEC), 0);
+    close(readerEnded[0]);
+    const int unread = readerEnded[1];
+
+    struct Sink {
+        const char* what;
+        std::function<void()> setUp;
+    };
+    const Sink sinks[] = {
+        {"a pipe whose reader has ended", [unread] { dup2(unread, STDOUT_FILENO); }},
+        {"a full disk",
+         [] {
+             const int full = open("/dev/full", O_WRONLY);
+             dup2(full, STDOUT_FILENO);
+             close(full);
+         }},
+        {"no standard output", [] { close(STDOUT_FILENO); }},
+    };
+    for (const Sink& sink : sinks) {
+        SCOPED_TRACE(sink.what);
+        m_server.clearLog();
+        const Result r = run({"--work-once", "--account", "demo01", "--password-stdin"}, "demo01pass\n", {}, [&sink] {
+            // SIGPIPE as a program started from a shell finds it, not as
+            // this test (or its libraries) may have set it.
+            signal(SIGPIPE, SIG_DFL);
+            sink.setUp();
+        });
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << "-1: ended by a signal; " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << "the output went to the test after all: " << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(requests(), (std::vector{Endpoint::Version, Endpoint::Login, Endpoint::WorkPoll, Endpoint::Search}));
+    }
+    close(unread);
 }
 
 TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
@@ -359,63 +422,231 @@ TEST_F(WorkOnceProcessTest, NoPieceOfThePasswordReachesTheOutput)
     }
 }
 
-// Ctrl+C at the password prompt of a terminal ends the run as Ctrl+C ends any
-// program, and leaves the terminal echoing what is typed, as it found it.
-TEST_F(WorkOnceProcessTest, CtrlCAtThePasswordPromptLeavesTheEchoOn)
+// The stand-in for the shell, in the process forkpty started, where only
+// what a signal handler may call is safe: starts argv as a shell starts a job,
+// in a process group of its own in the terminal's foreground. When the job
+// stops it takes the terminal back, as it finds it, and says "[stopped]" on
+// it; a line typed then gives the terminal back and lets the job go on, as
+// `fg` does. Ends with the job's exit code, or with 128 and the number of the
+// signal that ended it, as a shell reports it.
+[[noreturn]] void StandInForTheShell(char* const argv[], char* const envp[])
 {
-    int terminal = -1;
-    const QByteArray program = m_program.toLocal8Bit();
-    const QByteArray runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().toLocal8Bit();
-    const QByteArray root = "TORVANE_SERVICE_ROOT=" + QByteArray::fromStdString(m_server.serviceRoot());
-    const QByteArray search = "TORVANE_SEARCH_ROOT=" + QByteArray::fromStdString(m_server.searchRoot());
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0) << "no terminal to run in";
-    if (child == 0) {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        putenv(const_cast<char*>(runtime.constData()));
-        putenv(const_cast<char*>(root.constData()));
-        putenv(const_cast<char*>(search.constData()));
-        execl(program.constData(), program.constData(), "--work-once", "--account", "demo01", "--password-stdin",
-              static_cast<char*>(nullptr));
+    // The shell's own terminal calls while the job has the terminal.
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGTTOU, &ignored, nullptr);
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(SIGTTOU, &byDefault, nullptr);
+        execve(argv[0], argv, envp);
         _exit(127);
     }
-    // The prompt, then the echo off: then Ctrl+C.
-    QByteArray seen;
-    QDeadlineTimer deadline(20000);
-    termios settings{};
-    bool quiet = false;
-    while (!deadline.hasExpired() && !quiet) {
-        pollfd in{terminal, POLLIN, 0};
-        if (poll(&in, 1, 50) > 0) {
-            char buffer[256];
-            const ssize_t n = read(terminal, buffer, sizeof buffer);
-            if (n > 0)
-                seen.append(buffer, n);
-        }
-        quiet = seen.contains("密码：") && tcgetattr(terminal, &settings) == 0 && !(settings.c_lflag & ECHO);
-    }
-    ASSERT_TRUE(quiet) << "no prompt with the echo off; the terminal showed: " << seen.toStdString();
-    ASSERT_EQ(write(terminal, "\x03", 1), 1);
-
+    if (job < 0)
+        _exit(126);
+    setpgid(job, job);
     int status = 0;
-    pid_t ended = 0;
-    while (ended == 0 && !deadline.hasExpired()) {
-        ended = waitpid(child, &status, WNOHANG);
+    for (;;) {
+        if (waitpid(job, &status, WUNTRACED) < 0)
+            _exit(126);
+        if (!WIFSTOPPED(status))
+            break;
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        const char* said = WSTOPSIG(status) == SIGTSTP ? "\n[stopped]\n" : "\n[stopped by another signal]\n";
+        [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, said, std::strlen(said));
+        char byte = 0;
+        while (read(STDIN_FILENO, &byte, 1) == 1 && byte != '\n') {}
+        tcsetpgrp(STDIN_FILENO, job);
+        kill(-job, SIGCONT);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+// `torvane --work-once --account demo01 --password-stdin` at a terminal of
+// its own, which the test reads and types into, started by the stand-in for
+// the shell.
+class TerminalJob {
+public:
+    TerminalJob(const QString& program, const QProcessEnvironment& environment)
+    {
+        const QByteArray path = QFile::encodeName(program);
+        std::vector<QByteArray> variables;
+        for (const QString& variable : environment.toStringList())
+            variables.push_back(variable.toLocal8Bit());
+        std::vector<char*> envp;
+        for (QByteArray& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        const char* argv[] = {path.constData(), "--work-once", "--account", "demo01", "--password-stdin", nullptr};
+        m_shell = forkpty(&m_terminal, nullptr, nullptr, nullptr);
+        if (m_shell == 0)
+            StandInForTheShell(const_cast<char* const*>(argv), envp.data());
+    }
+    ~TerminalJob()
+    {
+        if (m_shell > 0 && !m_ended) {
+            kill(m_shell, SIGKILL);
+            waitpid(m_shell, nullptr, 0);
+        }
+        // The terminal hangs up: a job still there ends.
+        if (m_terminal >= 0)
+            close(m_terminal);
+    }
+    TerminalJob(const TerminalJob&) = delete;
+    TerminalJob& operator=(const TerminalJob&) = delete;
+
+    bool started() const { return m_shell > 0; }
+
+    // Everything the terminal has shown.
+    const QByteArray& shown() const { return m_shown; }
+
+    // Whether the terminal echoes what is typed.
+    bool echoes() const
+    {
+        termios settings{};
+        return tcgetattr(m_terminal, &settings) == 0 && (settings.c_lflag & ECHO);
+    }
+
+    // Reads what the terminal shows until done() or the deadline.
+    bool waitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline)
+    {
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            readShown(50);
+        }
+        return true;
+    }
+
+    // Until the prompt has been shown count times, with the echo off.
+    bool waitForPrompt(qsizetype count, const QDeadlineTimer& deadline)
+    {
+        return waitUntil([&] { return m_shown.count("密码：") >= count && !echoes(); }, deadline);
+    }
+
+    void type(const QByteArray& keys)
+    {
+        ASSERT_EQ(write(m_terminal, keys.constData(), std::size_t(keys.size())), keys.size());
+    }
+
+    // Sends signal to the job in the terminal's foreground.
+    void signalJob(int signal)
+    {
+        const pid_t job = tcgetpgrp(m_terminal);
+        ASSERT_GT(job, 1) << "no job in the terminal's foreground";
+        kill(-job, signal);
+    }
+
+    // The stand-in shell's exit code; nothing when it did not end in time.
+    std::optional<int> waitForEnd(const QDeadlineTimer& deadline)
+    {
+        int status = 0;
+        while (!m_ended) {
+            m_ended = waitpid(m_shell, &status, WNOHANG) == m_shell;
+            if (!m_ended && deadline.hasExpired())
+                return std::nullopt;
+            if (!m_ended)
+                readShown(20);
+        }
+        readShown(0);
+        if (!WIFEXITED(status))
+            return std::nullopt;
+        return WEXITSTATUS(status);
+    }
+
+private:
+    void readShown(int waitMs)
+    {
+        pollfd in{m_terminal, POLLIN, 0};
+        if (poll(&in, 1, waitMs) <= 0)
+            return;
         char buffer[256];
-        if (read(terminal, buffer, sizeof buffer) <= 0)
-            QThread::msleep(20);
+        const ssize_t n = read(m_terminal, buffer, sizeof buffer);
+        if (n > 0)
+            m_shown.append(buffer, n);
+        else
+            QThread::msleep(std::max(waitMs, 1));
     }
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "Ctrl+C did not end the run";
+
+    int m_terminal = -1;
+    pid_t m_shell = -1;
+    bool m_ended = false;
+    QByteArray m_shown;
+};
+
+// Whatever ends the run at the password prompt of a terminal (Ctrl+C, the
+// terminal closing, being told to end) ends it as it ends any program, and
+// leaves the terminal echoing what is typed, as it found it.
+TEST_F(WorkOnceProcessTest, EndingTheRunAtThePasswordPromptLeavesTheEchoOn)
+{
+    struct Ending {
+        const char* what;
+        QByteArray typed; // empty: the signal is sent
+        int signal;
+    };
+    const Ending endings[] = {
+        {"Ctrl+C", "\x03", SIGINT},
+        {"SIGHUP, as when the terminal closes", {}, SIGHUP},
+        {"told to end", {}, SIGTERM},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        TerminalJob job(m_program, environment());
+        ASSERT_TRUE(job.started()) << "no terminal to run in";
+        const QDeadlineTimer deadline(20000);
+        ASSERT_TRUE(job.waitForPrompt(1, deadline))
+            << "no prompt with the echo off; the terminal showed: " << job.shown().toStdString();
+        if (ending.typed.isEmpty())
+            job.signalJob(ending.signal);
+        else
+            job.type(ending.typed);
+
+        const std::optional<int> code = job.waitForEnd(deadline);
+        ASSERT_TRUE(code) << "the run did not end";
+        EXPECT_EQ(*code, 128 + ending.signal) << "not ended by the signal";
+        EXPECT_TRUE(job.echoes()) << "the terminal was left without its echo";
     }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
-    ASSERT_EQ(tcgetattr(terminal, &settings), 0);
-    EXPECT_TRUE(settings.c_lflag & ECHO) << "the terminal was left without its echo";
-    close(terminal);
     EXPECT_TRUE(requests().empty());
+}
+
+// Ctrl+Z at the password prompt stops the run with the terminal echoing, for
+// the shell; going on (fg), the echo is off again and the prompt asks again,
+// and the password typed then is read whole and never shown.
+TEST_F(WorkOnceProcessTest, CtrlZAtThePasswordPromptEchoesWhileStoppedAndAsksAgainAfter)
+{
+    TerminalJob job(m_program, environment());
+    ASSERT_TRUE(job.started()) << "no terminal to run in";
+    const QDeadlineTimer deadline(30000);
+    ASSERT_TRUE(job.waitForPrompt(1, deadline))
+        << "no prompt with the echo off; the terminal showed: " << job.shown().toStdString();
+
+    job.type("\x1a");
+    ASSERT_TRUE(job.waitUntil([&] { return job.shown().contains("[stopped"); }, deadline))
+        << "Ctrl+Z did not stop the run; the terminal showed: " << job.shown().toStdString();
+    EXPECT_FALSE(job.shown().contains("[stopped by another signal]")) << job.shown().toStdString();
+    EXPECT_TRUE(job.echoes()) << "the terminal was left without its echo while the run is stopped";
+
+    const qsizetype stopped = job.shown().size();
+    job.type("\n");
+    ASSERT_TRUE(job.waitForPrompt(2, deadline))
+        << "no prompt again with the echo off; the terminal showed: " << job.shown().toStdString();
+    EXPECT_TRUE(job.shown().mid(stopped).contains("密码："));
+
+    const qsizetype asked = job.shown().size();
+    job.type("Zq7wrong\n");
+    const std::optional<int> code = job.waitForEnd(deadline);
+    ASSERT_TRUE(code) << "the run did not end; the terminal showed: " << job.shown().toStdString();
+    EXPECT_EQ(*code, 5) << job.shown().toStdString();
+    EXPECT_FALSE(job.shown().mid(asked).contains("Zq7")) << "the password was shown: " << job.shown().toStdString();
+    EXPECT_TRUE(job.echoes());
+
+    EXPECT_EQ(requests(), (std::vector{Endpoint::Version, Endpoint::Login}));
+    const auto log = m_server.requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].query.at("SeoPass"), "Zq7wrong");
 }
 
 TEST_F(WorkOnceProcessTest, HelpNamesTheExitCodes)
