@@ -66,6 +66,9 @@ int startWindows()
 
 int main(int argc, char** argv)
 {
+    // As in torvane.exe: libraries only from the program's folder and the
+    // system's, never from the current folder or the PATH.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     platform::PrepareConsole();
     // As in torvane.exe: MinGW's Qt cannot free the regular expressions' JIT
     // stack of a thread that ends.

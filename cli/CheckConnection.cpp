@@ -90,6 +90,8 @@ bool IsCheckConnectionCommand(int argc, char** argv)
 
 int RunCheckConnection(int argc, char** argv)
 {
+    // A report whose reader has gone (a closed pipe) ends quietly.
+    platform::PrepareStandardStreams();
     // The fetch's own lines go to standard error, beside the report.
     platform::log::InstallLogSink();
     QCoreApplication app(argc, argv);

@@ -5,7 +5,10 @@
 #include "platform/ProxyChoice.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <algorithm>
@@ -39,7 +42,16 @@ struct CurlLibrary {
 std::optional<CurlLibrary> openCurl()
 {
     // Never unloaded. A version below 0 is none (Windows' DLLs carry none).
-    QLibrary library(QStringLiteral(TORVANE_CURL_LIBRARY), TORVANE_CURL_ABI);
+    // Where the library lies beside the program (Windows' packages), it is
+    // opened by its full path, never looked for elsewhere.
+    QString name = QStringLiteral(TORVANE_CURL_LIBRARY);
+    if (QCoreApplication::instance()) {
+        const QString beside =
+            QDir(QCoreApplication::applicationDirPath()).filePath(name + QLatin1String(TORVANE_CURL_SUFFIX));
+        if (TORVANE_CURL_SUFFIX[0] != '\0' && QFileInfo::exists(beside))
+            name = beside;
+    }
+    QLibrary library(name, TORVANE_CURL_ABI);
     const auto resolve = [&](auto& function, const char* name) {
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
         return function != nullptr;
