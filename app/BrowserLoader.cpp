@@ -59,7 +59,8 @@ QStringList BrowserLibraryFolders()
 std::unique_ptr<platform::EmbeddedBrowser> LoadBrowser(const QStringList& folders, const QString&,
                                                        const QStringList& proxyRoute, QString* error)
 {
-    const QString path = platform::FindProgramLibrary(folders, platform::BrowserEngineLibraryName);
+    const QString path = platform::FindProgramLibrary(folders, platform::BrowserEngineLibraryName,
+                                                      platform::log::browser());
     if (path.isEmpty()) {
         if (error)
             *error = QStringLiteral("找不到浏览器库 %1，查找过的文件夹：%2")

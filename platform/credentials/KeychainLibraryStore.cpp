@@ -19,7 +19,7 @@ CredentialStore* KeychainLibraryStore::store()
     if (m_opened)
         return m_store.get();
     m_opened = true;
-    const QString path = FindProgramLibrary(m_folders, KeychainLibraryName);
+    const QString path = FindProgramLibrary(m_folders, KeychainLibraryName, log::keyring());
     if (path.isEmpty()) {
         qCWarning(log::keyring).noquote()
             << QStringLiteral("the keyring library %1 is in none of %2, so passwords "

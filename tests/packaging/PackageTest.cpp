@@ -231,10 +231,13 @@ TEST_F(PackageTest, TheManualPageSaysWhatTheHelpSays)
 
 // Installed (here unpacked with its share/ beside bin/): Dud.ini goes to the
 // user's configuration folder, never into the program's folder, even though
-// the test may write there.
+// the test may write there. Unpacked, not installed, the program finds its
+// keyring library only beside itself (it never looks below where it sits).
 TEST_F(PackageTest, TheUnpackedProgramRemembersTheAccountInTheUsersConfigurationFolder)
 {
     const QString usr = unpack();
+    ASSERT_TRUE(QFile::copy(QDir(usr).filePath(TORVANE_PRIVATE_LIBDIR "/libtorvane-keychain.so"),
+                            QDir(usr).filePath("bin/libtorvane-keychain.so")));
     QFile entry(QDir(usr).filePath("share/applications/torvane.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     for (const QByteArray& line : entry.readAll().split('\n'))
@@ -251,7 +254,23 @@ TEST_F(PackageTest, TheUnpackedProgramRemembersTheAccountInTheUsersConfiguration
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     expectRemembered(settingsFile);
     EXPECT_EQ(QDir(QDir(usr).filePath("bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"torvane"});
+              (QStringList{"libtorvane-keychain.so", "torvane"}));
+}
+
+// A copy of the program opens no library from a folder found from where it
+// sits: the package's library folder beside the unpacked bin/ is where
+// somebody else could have put a library of that name. The password is then
+// not kept, and the program still signs in.
+TEST_F(PackageTest, AnUnpackedProgramOpensNoLibraryFoundFromWhereItSits)
+{
+    if (QFileInfo::exists(TORVANE_PRIVATE_LIBDIR_FULL))
+        GTEST_SKIP() << "the package is installed on this machine: its " TORVANE_PRIVATE_LIBDIR_FULL " is opened";
+    const QString usr = unpack();
+    const QString home = signInRemembering(QDir(usr).filePath("bin/torvane"));
+    const QString settingsFile = QDir(home).filePath(".config/Torvane/Dud.ini");
+    ASSERT_TRUE(QFileInfo::exists(settingsFile)) << "no Dud.ini in the configuration folder";
+    platform::KeychainCredentialStore store;
+    EXPECT_EQ(store.read(settings::RememberedPasswordEntry(settingsFile)), std::nullopt);
 }
 
 // The same program copied alone into a folder of its own (an unpacked
