@@ -115,6 +115,8 @@ std::optional<int> AnswerScheduleOptions(int argc, const char* const* argv)
         return 1;
     case Result::NoScheduler:
         return 2;
+    case Result::UnsafeFolder:
+        return 3;
     }
     return 1;
 }

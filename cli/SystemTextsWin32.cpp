@@ -15,6 +15,8 @@ const QString StoragePlacesHelp = QStringLiteral(
     "\n"
     "每日工作（先在登录窗口勾选“记住用户信息”登录一次）：\n"
     "  torvane --schedule-daily 09:30   在任务计划程序里安排每天 09:30 运行 --work-once\n"
-    "  torvane --unschedule-daily       取消它\n");
+    "  torvane --unschedule-daily       取消它\n"
+    "其他用户也能写入程序文件夹时不安排（退出码 3）：请用安装包装到\n"
+    "%LOCALAPPDATA%\\Programs\\Torvane，或放到只有您能写入的文件夹。\n");
 
 } // namespace torvane::cli

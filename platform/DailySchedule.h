@@ -17,6 +17,7 @@ struct ScheduleOutcome {
         Done,
         Refused, // the scheduler could not be reached or refused: text says why
         NoScheduler, // not this system's way: text says what is
+        UnsafeFolder, // others may change the program's folder: text says who, and where to put it
     };
     Result result = Result::Refused;
     QString text;
@@ -25,7 +26,9 @@ struct ScheduleOutcome {
 // Makes (or replaces) the task that runs the program beside this one every
 // day at the local time at, and, when a day was missed (the computer was
 // off), as soon as it can. It runs only while the user is logged on, as the
-// remembered password is theirs.
+// remembered password is theirs. Refused (UnsafeFolder) when the access list
+// of the program's folder or of the program lets anybody but the user, the
+// system and the administrators change it.
 ScheduleOutcome ScheduleDailyRun(QTime at);
 
 // Removes that task; done when there was none.

@@ -32,6 +32,22 @@ QString passwordEntry(const SettingsAccess& access)
     return RememberedPasswordEntry(access.settingsPath());
 }
 
+// The settings files whose entries have held account's password, as the
+// store's list for the account says (one path a line).
+QStringList placesOf(const SettingsAccess& access, const QString& account)
+{
+    const std::optional<QString> places = access.credentials.read(RememberedPasswordPlacesEntry(account));
+    return places ? places->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+void keepPlaces(const SettingsAccess& access, const QString& account, const QStringList& places)
+{
+    if (places.isEmpty())
+        access.credentials.remove(RememberedPasswordPlacesEntry(account));
+    else if (!access.credentials.write(RememberedPasswordPlacesEntry(account), places.join(u'\n')))
+        qCWarning(platform::log::settings) << "the list of the files that remember the account could not be kept";
+}
+
 } // namespace
 
 QString RememberedPasswordEntry(const QString& settingsPath)
@@ -42,6 +58,11 @@ QString RememberedPasswordEntry(const QString& settingsPath)
 QString RememberedPasswordEntryOfAccount(const QString& account)
 {
     return QStringLiteral("RememberedPasswordOfAccount:") + account;
+}
+
+QString RememberedPasswordPlacesEntry(const QString& account)
+{
+    return QStringLiteral("RememberedPasswordPlacesOfAccount:") + account;
 }
 
 bool RemembersAccount(platform::ProfileFile& ini, const QString& settingsPath)
@@ -96,7 +117,10 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
         access.credentials.remove(passwordEntry(access));
         return false;
     }
+    const QString path = access.settingsPath();
     if (access.credentials.write(passwordEntry(access), password)) {
+        if (QStringList places = placesOf(access, account); !places.contains(path))
+            keepPlaces(access, account, places << path);
         if (!access.credentials.write(RememberedPasswordEntryOfAccount(account), password))
             qCWarning(platform::log::settings)
                 << "the password was kept for this settings file only: moving its folder will lose it";
@@ -106,9 +130,13 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
         access.credentials.remove(passwordEntry(access));
         access.credentials.remove(RememberedPasswordEntryOfAccount(account));
     }
-    // The account this file remembered before is no longer remembered here.
-    if (!former.isEmpty() && former != account)
+    // The account this file remembered before is no longer remembered here,
+    // and this file's entry no longer holds its password.
+    if (!former.isEmpty() && former != account) {
         access.credentials.remove(RememberedPasswordEntryOfAccount(former));
+        if (QStringList places = placesOf(access, former); places.removeAll(path))
+            keepPlaces(access, former, places);
+    }
     qCDebug(platform::log::settings) << "account remembered";
     return true;
 }
@@ -119,8 +147,14 @@ bool ForgetRememberedAccount(const SettingsAccess& access)
     bool written = write(access, AccountKey, QString());
     written = write(access, PasswordKey, QString()) && written;
     access.credentials.remove(passwordEntry(access));
-    if (!former.isEmpty())
+    if (!former.isEmpty()) {
+        // Every entry that has held the account's password goes: those of
+        // the places this file was at before it moved, and of other copies.
+        for (const QString& place : placesOf(access, former))
+            access.credentials.remove(RememberedPasswordEntry(place));
+        access.credentials.remove(RememberedPasswordPlacesEntry(former));
         access.credentials.remove(RememberedPasswordEntryOfAccount(former));
+    }
     written = write(access, RememberKey, QStringLiteral("0")) && written;
     qCDebug(platform::log::settings) << "remembered account cleared";
     return written;

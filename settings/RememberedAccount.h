@@ -41,7 +41,8 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access);
 // Writes Uname (scrambled account), an empty Upass and RemUser=1, stopping at
 // the first write that fails; only once all three are in the file does the
 // password go into the credential store, under the file's entry and the
-// account's. A password the store does not take is not remembered (earlier
+// account's, and the file's path onto the account's list of places
+// (RememberedPasswordPlacesEntry). A password the store does not take is not remembered (earlier
 // ones are removed); it never goes into the file. The account the file named
 // before, if another, loses its account's entry. False when the file could
 // not be written (or refused the account, as one with a line break): the
@@ -50,8 +51,10 @@ RememberedAccount LoadRememberedAccount(const SettingsAccess& access);
 bool SaveRememberedAccount(const SettingsAccess& access, const QString& account, const QString& password);
 
 // Writes an empty Uname, an empty Upass, removes the store's entries for the
-// file and for the account it named, then writes RemUser=0. The entries go
-// even when the file cannot be written. False when a write to the file failed.
+// file and for the account it named, and every entry on that account's list
+// of places (the file's earlier paths, before it moved, and other copies that
+// remembered the account), then writes RemUser=0. The entries go even when
+// the file cannot be written. False when a write to the file failed.
 bool ForgetRememberedAccount(const SettingsAccess& access);
 
 // Whether the settings file at settingsPath names a remembered account (a
@@ -66,5 +69,10 @@ QString RememberedPasswordEntry(const QString& settingsPath);
 // account by any copy, kept beside the settings file's own entry. Two copies
 // that remember different accounts never share one.
 QString RememberedPasswordEntryOfAccount(const QString& account);
+
+// The credential-store entry listing the settings files (one path a line)
+// whose own entries this program has put account's password under, so that
+// forgetting the account reaches each of them.
+QString RememberedPasswordPlacesEntry(const QString& account);
 
 } // namespace torvane::settings

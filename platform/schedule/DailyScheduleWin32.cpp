@@ -10,7 +10,9 @@
 #include <utility>
 
 #include <windows.h>
+#include <aclapi.h>
 #include <oleauto.h>
+#include <sddl.h>
 #include <taskschd.h>
 
 namespace torvane::platform {
@@ -99,6 +101,87 @@ QString windowedProgram()
     return QDir::toNativeSeparators(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".exe")));
 }
 
+// The accounts whose change to a file is no danger to the user's own task:
+// the user, the system, the administrators and Windows' installer (who can
+// change anything anyway), and "CREATOR OWNER" and "OWNER RIGHTS", which
+// stand for the owner.
+bool mayChangeTheUsersFiles(PSID sid, PSID user)
+{
+    if (EqualSid(sid, user))
+        return true;
+    for (const WELL_KNOWN_SID_TYPE trusted :
+         {WinLocalSystemSid, WinBuiltinAdministratorsSid, WinCreatorOwnerSid, WinCreatorOwnerRightsSid})
+        if (IsWellKnownSid(sid, trusted))
+            return true;
+    PSID installer = nullptr;
+    if (!ConvertStringSidToSidW(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464", &installer))
+        return false;
+    const bool isInstaller = EqualSid(sid, installer);
+    LocalFree(installer);
+    return isInstaller;
+}
+
+QString accountName(PSID sid)
+{
+    wchar_t name[256], domain[256];
+    DWORD nameSize = DWORD(std::size(name)), domainSize = DWORD(std::size(domain));
+    SID_NAME_USE use;
+    if (LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use))
+        return domainSize ? QString::fromWCharArray(domain) + u'\\' + QString::fromWCharArray(name)
+                          : QString::fromWCharArray(name);
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text))
+        return QStringLiteral("?");
+    const QString result = QString::fromWCharArray(text);
+    LocalFree(text);
+    return result;
+}
+
+// Who besides the user may change what the file or folder at path holds
+// (write, add, delete or replace a file, or change who may), as its access
+// list says; empty when nobody may. "?" when the list cannot be read.
+QString othersWhoMayWrite(const QString& path)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return QStringLiteral("?");
+    alignas(TOKEN_USER) unsigned char buffer[512];
+    DWORD size = 0;
+    const bool known = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+    CloseHandle(token);
+    if (!known)
+        return QStringLiteral("?");
+    const PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
+
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(reinterpret_cast<const wchar_t*>(path.utf16()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &acl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return QStringLiteral("?");
+    QStringList others;
+    if (!acl) {
+        others << QStringLiteral("Everyone"); // no list at all lets everybody do anything
+    } else {
+        constexpr ACCESS_MASK changes = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD
+            | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+        for (DWORD i = 0; i < acl->AceCount; ++i) {
+            void* entry = nullptr;
+            if (!GetAce(acl, i, &entry))
+                continue;
+            const auto* header = static_cast<const ACE_HEADER*>(entry);
+            if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
+                continue;
+            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+            const PSID sid = &allowed->SidStart;
+            if ((allowed->Mask & changes) && !mayChangeTheUsersFiles(sid, user) && !others.contains(accountName(sid)))
+                others << accountName(sid);
+        }
+    }
+    LocalFree(descriptor);
+    return others.join(QStringLiteral("、"));
+}
+
 QString failure(const QString& what, HRESULT result)
 {
     return QStringLiteral("无法%1（Task Scheduler 错误 0x%2）").arg(what).arg(quint32(result), 8, 16, QLatin1Char('0'));
@@ -123,6 +206,23 @@ QString openRoot(Com<ITaskService>& service, Com<ITaskFolder>& root)
 
 ScheduleOutcome ScheduleDailyRun(QTime at)
 {
+    // The task runs whatever is in the program's folder, every day, as the
+    // user: nobody else may be able to put anything there.
+    const QString program = windowedProgram();
+    const QString programFolder = QDir::toNativeSeparators(QFileInfo(program).absolutePath());
+    for (const QString& path : {programFolder, program}) {
+        if (const QString others = othersWhoMayWrite(path); !others.isEmpty()) {
+            const QString ownFolder = QDir::toNativeSeparators(
+                QDir(qEnvironmentVariable("LOCALAPPDATA")).filePath(QStringLiteral("Programs/Torvane")));
+            return {
+                ScheduleOutcome::Result::UnsafeFolder,
+                QStringLiteral("没有安排每日工作：%1 不只是您能修改（%2 也能写入），每日任务会以您的身份"
+                               "运行其中的程序。请用安装包（Torvane 的 MSI）把程序装到您自己的文件夹 %3，"
+                               "或放到只有您能写入的文件夹，再从那里安排。")
+                    .arg(path, others == QStringLiteral("?") ? QStringLiteral("无法读取其权限") : others, ownFolder)};
+        }
+    }
+
     const ComScope com;
     Com<ITaskService> service;
     Com<ITaskFolder> root;
@@ -183,7 +283,6 @@ ScheduleOutcome ScheduleDailyRun(QTime at)
         r = action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.put()));
     if (FAILED(r))
         return {ScheduleOutcome::Result::Refused, failure(make, r)};
-    const QString program = windowedProgram();
     const Text path(program), arguments(QStringLiteral("--work-once")),
         folder(QDir::toNativeSeparators(QFileInfo(program).absolutePath()));
     exec->put_Path(path);

@@ -47,8 +47,10 @@ void RememberedAccountTest::TearDown()
     for (const auto& folder : m_otherFolders)
         m_store->remove(RememberedPasswordEntry(folder->filePath(QStringLiteral("Dud.ini"))));
     // The accounts the cases remember.
-    for (const QString account : {"abc", "xyz", "one", "two", "  用户 abc ", "约翰·史密斯\u3000、。！ā Α А⒈", "·>q"})
+    for (const QString account : {"abc", "xyz", "one", "two", "  用户 abc ", "约翰·史密斯\u3000、。！ā Α А⒈", "·>q"}) {
         m_store->remove(RememberedPasswordEntryOfAccount(account));
+        m_store->remove(RememberedPasswordPlacesEntry(account));
+    }
 }
 
 QString RememberedAccountTest::otherSettingsPath()
@@ -262,6 +264,43 @@ TEST_P(RememberedAccountTest, ForgettingOrReplacingTheAccountLeavesNoPasswordToF
     SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
     SaveRememberedAccount(access(), QStringLiteral("xyz"), QStringLiteral("other"));
     expectAccount(LoadRememberedAccount(accessTo(elsewhere)), QStringLiteral("abc"), QString(), 1);
+    expectAccount(LoadRememberedAccount(access()), QStringLiteral("xyz"), QStringLiteral("other"), 1);
+}
+
+// Unticking remember in a copy that was moved takes the password away from
+// every entry that held it: the places the file was at before, and another
+// copy's that remembered the same account. Another account's stays.
+TEST_P(RememberedAccountTest, ForgettingAfterAMoveLeavesTheAccountsPasswordNowhere)
+{
+    const QString before = settingsPath();
+    const QString otherCopy = otherSettingsPath();
+    const QString otherAccount = otherSettingsPath();
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    SaveRememberedAccount(accessTo(otherCopy), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    SaveRememberedAccount(accessTo(otherAccount), QStringLiteral("xyz"), QStringLiteral("other"));
+    const QString moved = moveSettingsFile(before);
+    SaveRememberedAccount(accessTo(moved), QStringLiteral("abc"), QStringLiteral("s3cret"));
+
+    ForgetRememberedAccount(accessTo(moved));
+    for (const QString& place : {before, otherCopy, moved}) {
+        SCOPED_TRACE(place.toStdString());
+        EXPECT_EQ(m_store->read(RememberedPasswordEntry(place)), std::nullopt);
+    }
+    EXPECT_EQ(m_store->read(RememberedPasswordEntryOfAccount(QStringLiteral("abc"))), std::nullopt);
+    EXPECT_EQ(m_store->read(RememberedPasswordPlacesEntry(QStringLiteral("abc"))), std::nullopt);
+    expectAccount(LoadRememberedAccount(accessTo(otherCopy)), QStringLiteral("abc"), QString(), 1);
+    expectAccount(LoadRememberedAccount(accessTo(otherAccount)), QStringLiteral("xyz"), QStringLiteral("other"), 1);
+}
+
+// A file that now remembers another account leaves the former account's
+// list: forgetting the former account later leaves this file's password be.
+TEST_P(RememberedAccountTest, ForgettingAnAccountSparesAFileThatRemembersAnotherOneSince)
+{
+    const QString otherCopy = otherSettingsPath();
+    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    SaveRememberedAccount(accessTo(otherCopy), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    SaveRememberedAccount(access(), QStringLiteral("xyz"), QStringLiteral("other"));
+    ForgetRememberedAccount(accessTo(otherCopy));
     expectAccount(LoadRememberedAccount(access()), QStringLiteral("xyz"), QStringLiteral("other"), 1);
 }
 
