@@ -118,7 +118,7 @@ bool SaveRememberedAccount(const SettingsAccess& access, const QString& account,
         return false;
     }
     const QString path = access.settingsPath();
-    if (access.credentials.write(passwordEntry(access), password)) {
+    if (access.credentials.write(RememberedPasswordEntry(path), password)) {
         if (QStringList places = placesOf(access, account); !places.contains(path))
             keepPlaces(access, account, places << path);
         if (!access.credentials.write(RememberedPasswordEntryOfAccount(account), password))

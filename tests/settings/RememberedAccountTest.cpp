@@ -160,6 +160,8 @@ TEST_F(OrderOfSteps, Save)
                   "write [User] Upass='' in /copy3/Dud.ini",
                   "write [User] RemUser='1' in /copy4/Dud.ini",
                   "store write RememberedPassword:/copy5/Dud.ini 'pw'",
+                  "store read RememberedPasswordPlacesOfAccount:abc",
+                  "store write RememberedPasswordPlacesOfAccount:abc '/copy5/Dud.ini'",
                   "store write RememberedPasswordOfAccount:abc 'pw'",
               }));
 }
@@ -173,10 +175,14 @@ TEST_F(OrderOfSteps, SaveTakesTheFormerAccountsPasswordAway)
         QStringList storeSteps;
     } rows[] = {
         {"234",
-         {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store write RememberedPasswordOfAccount:abc 'pw'"}},
+         {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store read RememberedPasswordPlacesOfAccount:abc",
+          "store write RememberedPasswordPlacesOfAccount:abc '/copy5/Dud.ini'",
+          "store write RememberedPasswordOfAccount:abc 'pw'"}},
         {"IJK", // xyz
-         {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store write RememberedPasswordOfAccount:abc 'pw'",
-          "store remove RememberedPasswordOfAccount:xyz"}},
+         {"store write RememberedPassword:/copy5/Dud.ini 'pw'", "store read RememberedPasswordPlacesOfAccount:abc",
+          "store write RememberedPasswordPlacesOfAccount:abc '/copy5/Dud.ini'",
+          "store write RememberedPasswordOfAccount:abc 'pw'", "store remove RememberedPasswordOfAccount:xyz",
+          "store read RememberedPasswordPlacesOfAccount:xyz"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.storedAccount);
@@ -198,6 +204,8 @@ TEST_F(OrderOfSteps, Forget)
                   "write [User] Uname='' in /copy2/Dud.ini",
                   "write [User] Upass='' in /copy3/Dud.ini",
                   "store remove RememberedPassword:/copy4/Dud.ini",
+                  "store read RememberedPasswordPlacesOfAccount:abc",
+                  "store remove RememberedPasswordPlacesOfAccount:abc",
                   "store remove RememberedPasswordOfAccount:abc",
                   "write [User] RemUser='0' in /copy5/Dud.ini",
               }));
@@ -258,6 +266,8 @@ TEST_F(OrderOfSteps, AForgetThatCannotWriteStillRemovesThePassword)
                   "write [User] Uname='' in /copy2/Dud.ini fails",
                   "write [User] Upass='' in /copy3/Dud.ini fails",
                   "store remove RememberedPassword:/copy4/Dud.ini",
+                  "store read RememberedPasswordPlacesOfAccount:abc",
+                  "store remove RememberedPasswordPlacesOfAccount:abc",
                   "store remove RememberedPasswordOfAccount:abc",
                   "write [User] RemUser='0' in /copy5/Dud.ini fails",
               }));
