@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstring>
@@ -63,6 +64,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.start()) << "the stand-in service did not start";
+        // The account this test remembers is its own: forgetting an account
+        // takes its password from every copy that remembered it, and the
+        // tests share one keyring.
+        devserver::Account own = *m_server.account("demo01");
+        own.name = m_account.toStdString();
+        m_server.addAccount(own);
         ASSERT_TRUE(m_home.isValid() && m_runtime.isValid());
         QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // A copy of the program of its own, so that the Dud.ini beside it is
@@ -147,6 +154,8 @@ protected:
     }
 
     devserver::DevServer m_server;
+    // demo01 (password demo01pass) under a name of this test's own.
+    const QString m_account = QStringLiteral("once-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     QTemporaryDir m_home;
     QTemporaryDir m_runtime;
     QString m_folder;
@@ -157,7 +166,7 @@ protected:
 
 TEST_F(WorkOnceProcessTest, TheRememberedAccountSignsInAndTheRunEndsWithTheSuccessText)
 {
-    settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), QStringLiteral("demo01pass"));
+    settings::SaveRememberedAccount(access(), m_account, QStringLiteral("demo01pass"));
 
     const Result r = run({QStringLiteral("--work-once")});
     ASSERT_TRUE(r.finished) << "the run did not end; it printed:\n" << r.out.toStdString();
@@ -177,13 +186,13 @@ TEST_F(WorkOnceProcessTest, TheRememberedAccountSignsInAndTheRunEndsWithTheSucce
     EXPECT_EQ(requests(), (std::vector{Endpoint::Version, Endpoint::Login, Endpoint::WorkPoll, Endpoint::Search}));
     const auto log = m_server.requests();
     ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log[1].query.at("SeoUser"), "demo01");
+    EXPECT_EQ(log[1].query.at("SeoUser"), m_account.toStdString());
     EXPECT_EQ(log[1].query.at("SeoPass"), "demo01pass");
-    EXPECT_EQ(log[2].query.at("SeoUser"), "demo01");
+    EXPECT_EQ(log[2].query.at("SeoUser"), m_account.toStdString());
 
     // The run leaves the remembered account as it was.
     const settings::RememberedAccount kept = settings::LoadRememberedAccount(access());
-    EXPECT_EQ(kept.account, QStringLiteral("demo01"));
+    EXPECT_EQ(kept.account, m_account);
     EXPECT_EQ(kept.password, QStringLiteral("demo01pass"));
     EXPECT_EQ(kept.remember, 1);
 }
@@ -285,7 +294,7 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
         if (c.rememberedPassword.isEmpty())
             settings::ForgetRememberedAccount(access());
         else
-            settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), c.rememberedPassword);
+            settings::SaveRememberedAccount(access(), m_account, c.rememberedPassword);
 
         if (c.loginDropped)
             m_server.scriptNext(Endpoint::Login, devserver::Scripted::text(""));
@@ -379,7 +388,7 @@ TEST_F(WorkOnceProcessTest, AFailedRunReachesTheDesktopsNotificationService)
 
 TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
 {
-    settings::SaveRememberedAccount(access(), QStringLiteral("demo01"), QStringLiteral("demo01pass"));
+    settings::SaveRememberedAccount(access(), m_account, QStringLiteral("demo01pass"));
 
     // The lock a copy of the program takes, in this test's runtime folder.
     const QByteArray sessionRuntime = qgetenv("XDG_RUNTIME_DIR");
