@@ -1,6 +1,7 @@
 #include "app/WindowFlow.h"
 
 #include "app/BrowserLoader.h"
+#include "app/LateBrowser.h"
 #include "app/ToolkitTranslations.h"
 #include "platform/Log.h"
 #include "platform/SystemServices.h"
@@ -15,6 +16,7 @@
 #include "ui/work/WorkWindow.h"
 
 #include <QEvent>
+#include <QTimer>
 
 namespace torvane::app {
 
@@ -106,12 +108,30 @@ void WindowFlow::bringToFront()
     });
 }
 
+platform::Browser* WindowFlow::browser() const
+{
+    return m_browser.get();
+}
+
+bool WindowFlow::browserLoaded() const
+{
+    return m_browser && m_browser->attached();
+}
+
 bool WindowFlow::eventFilter(QObject* watched, QEvent* event)
 {
     // The login window is the only window until the login succeeds: closing
     // it ends the program.
     if (event->type() == QEvent::Close && !m_work && watched == m_login)
         m_endProgram();
+    // The work window's first picture is painted (and sent to the display)
+    // before the engine's load holds the thread; a window hidden before it
+    // was ever painted loads the engine too.
+    if (m_work && watched == m_work.get() && m_browserDue
+        && (event->type() == QEvent::Paint || event->type() == QEvent::Hide)) {
+        m_work->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { platform::FetchWait::runWhenFree(this, [this] { loadBrowser(); }); });
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -122,37 +142,47 @@ void WindowFlow::signedIn()
     m_work = std::make_unique<ui::work::WorkWindow>(
         m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
         ui::work::WorkWindowServices{m_services.makeFetch, m_services.desktop}, m_endProgram);
-    // The browser engine is loaded only now, with the first window that shows it.
-    QString browserError;
-    std::unique_ptr<platform::EmbeddedBrowser> browser = m_makeBrowser(&browserError);
-    const bool browserLoaded = browser != nullptr;
-    if (browserLoaded) {
-        m_work->attachBrowser(browser->widget());
-        m_browser = std::move(browser);
-    } else {
-        qCWarning(platform::log::browser).noquote() << "no embedded browser:" << browserError;
-        m_browser = std::make_unique<NoBrowser>(); // the work page goes on without the panel pages
-    }
+    // The panel tabs have their browser from the start; its engine comes
+    // after the window's first paint.
+    m_browser = std::make_unique<LateBrowser>();
     m_panelTabs = std::make_unique<ui::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);
     m_work->setOnTabClicked([this] { m_panelTabs->tabClicked(); });
     m_letGoTimer = std::make_unique<platform::QtTimer>();
     m_panelLetGo = std::make_unique<ui::work::PanelLetGo>(
         *m_browser, *m_work, *m_letGoTimer, [this] { m_panelTabs->tabClicked(); },
         ui::work::LetGoAfterMsFromSetting(qEnvironmentVariable("TORVANE_PANEL_LET_GO_MS")));
+    m_browserDue = true;
+    m_work->installEventFilter(this);
     m_work->show();
     m_workSight = std::make_unique<ui::work::WindowSight>(
         m_work.get(), [this](bool inSight) { m_panelLetGo->windowInSight(inSight); });
 
-    m_panelTabs->openPanelLogin();
-    if (!browserLoaded)
-        m_dialogs.show({BrowserMissingText.arg(browserError),
-                        platform::Dialogs::Buttons::Ok,
-                        {},
-                        platform::Dialogs::Icon::Warning});
+    m_panelTabs->openPanelLogin(); // goes out as soon as the engine is there
 
     // Unloaded once the login window's click handler, which called us, is done.
     m_login->removeEventFilter(this);
     m_login->deleteLater();
+}
+
+void WindowFlow::loadBrowser()
+{
+    if (!m_browserDue)
+        return;
+    m_browserDue = false;
+    m_work->removeEventFilter(this);
+    qCDebug(platform::log::browser) << "work window painted: loading the browser engine";
+
+    QString browserError;
+    std::unique_ptr<platform::EmbeddedBrowser> browser = m_makeBrowser(&browserError);
+    if (browser) {
+        m_work->attachBrowser(browser->widget());
+        m_browser->attach(std::move(browser));
+        return;
+    }
+    qCWarning(platform::log::browser).noquote() << "no embedded browser:" << browserError;
+    m_browser->attach(std::make_unique<NoBrowser>()); // the work page goes on without the panel pages
+    m_dialogs.show(
+        {BrowserMissingText.arg(browserError), platform::Dialogs::Buttons::Ok, {}, platform::Dialogs::Icon::Warning});
 }
 
 } // namespace torvane::app

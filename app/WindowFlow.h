@@ -33,6 +33,8 @@ class WorkWindow;
 
 namespace torvane::app {
 
+class LateBrowser;
+
 // What the windows are given: the maker of their fetches, the credential
 // store of the remembered password, and the desktop the work window's icon
 // finds.
@@ -48,17 +50,20 @@ WindowServices SystemWindowServices();
 
 // Which window is shown when: the login window first (the registration
 // window opens modally over it); after a successful login the login window
-// hides, the work window loads and shows, its browser goes to the panel login
-// page, and the login window is unloaded. Closing the login window ends the
-// program; the work window ends it after a confirmed close.
+// hides, the work window loads and shows, and the login window is unloaded.
+// Once the work window's first picture is painted, the browser engine loads
+// (after a fetch's wait, like the program's other handlers) and its browser
+// goes to the panel login page; a panel tab chosen before then shows its page
+// once the engine is there. Closing the login window ends the program; the
+// work window ends it after a confirmed close.
 //
 // The panel page is let go once the work window has been out of sight for
 // PanelLetGo's time, or for the milliseconds that the environment variable
 // TORVANE_PANEL_LET_GO_MS gives (for tests and the bench).
 class WindowFlow final : public QObject {
 public:
-    // Makes the embedded browser once the login succeeds, or gives null and a
-    // reason why it cannot.
+    // Makes the embedded browser once the work window has been painted, or
+    // gives null and a reason why it cannot.
     using BrowserMaker = std::function<std::unique_ptr<platform::EmbeddedBrowser>(QString* error)>;
 
     // endProgram ends the program at once; settingsPath gives the path of
@@ -80,7 +85,9 @@ public:
 
     ui::account::LoginWindow* loginWindow() const { return m_login; }
     ui::work::WorkWindow* workWindow() const { return m_work.get(); }
-    platform::Browser* browser() const { return m_browser.get(); } // with the work window
+    platform::Browser* browser() const; // with the work window
+    // Whether the browser engine has been asked for (and has given a browser or not).
+    bool browserLoaded() const;
     const service::Session& session() const { return m_session; }
 
 protected:
@@ -88,6 +95,7 @@ protected:
 
 private:
     void signedIn();
+    void loadBrowser();
 
     service::Endpoints m_endpoints;
     platform::Dialogs& m_dialogs;
@@ -104,7 +112,8 @@ private:
 
     QPointer<ui::account::LoginWindow> m_login;
     std::unique_ptr<ui::work::WorkWindow> m_work;
-    std::unique_ptr<platform::Browser> m_browser;
+    std::unique_ptr<LateBrowser> m_browser;
+    bool m_browserDue = false; // the engine loads after the work window's first paint
     std::unique_ptr<ui::work::PanelTabs> m_panelTabs;
     // Lets the panel page go while the work window is out of sight.
     std::unique_ptr<platform::QtTimer> m_letGoTimer;

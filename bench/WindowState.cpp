@@ -34,8 +34,18 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::uint32_t value[2] = {state, XCB_NONE}; // the state, and no icon window
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, atom->atom, 32, 2, value);
-    xcb_flush(connection);
+    // Checked: the answer comes once the server has made the change. A client
+    // that leaves right after sending may find its last requests dropped with
+    // its connection.
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(connection,
+                          xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, atom->atom,
+                                                      32, 2, value)),
+        &std::free);
     xcb_disconnect(connection);
+    if (error) {
+        std::fprintf(stderr, "the window's state could not be set (X error %d)\n", error->error_code);
+        return 1;
+    }
     return 0;
 }

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace torvane::testing {
 
@@ -72,9 +73,14 @@ protected:
     // The browser library comes from where the build puts it, or from browserFolder.
     std::unique_ptr<app::WindowFlow> startFlow(const QString& browserFolder = QStringLiteral(BROWSER_LIBRARY_DIR))
     {
+        return startFlow([browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, {}, {}, error); });
+    }
+
+    std::unique_ptr<app::WindowFlow> startFlow(app::WindowFlow::BrowserMaker makeBrowser)
+    {
         auto flow = std::make_unique<app::WindowFlow>(
             endpoints(), m_dialogs, [this] { ++m_programEnds; }, [this] { return m_dir.filePath("Dud.ini"); },
-            [browserFolder](QString* error) { return app::LoadBrowser({browserFolder}, {}, {}, error); }, services());
+            std::move(makeBrowser), services());
         flow->start();
         return flow;
     }

@@ -178,6 +178,8 @@ TEST_F(WindowFlowTest, WithoutItsBrowserLibraryTheProgramSaysSoAndWorkGoesOn)
     QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return flow->workWindow() && flow->workWindow()->isVisible(); }));
 
+    // Said once the work window is painted and the engine has been looked for.
+    ASSERT_TRUE(waitUntil([&] { return flow->browserLoaded(); }));
     ASSERT_FALSE(m_dialogs.shown.empty());
     const QString said = m_dialogs.shown.back().text;
     EXPECT_TRUE(said.startsWith(QStringLiteral("内置浏览器无法加载"))) << said.toStdString();
@@ -338,4 +340,138 @@ TEST_F(WindowFlowTest, OutOfSightThePanelPageIsLetGoAndComesBackSignedIn)
     work->hide();
     EXPECT_TRUE(waitUntil([&] { return pageProcesses() == 0; })) << pageProcesses() << " page processes left";
     EXPECT_EQ(m_programEnds, 0);
+}
+
+namespace {
+
+// Counts what the work window (MyGongzuo) paints, as the application sees it.
+class WorkPaints final : public QObject {
+public:
+    WorkPaints() { qApp->installEventFilter(this); }
+    ~WorkPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("MyGongzuo"))
+            ++count;
+        return false;
+    }
+};
+
+// The service's endpoints asked for so far, in order (pictures and the like left out).
+std::vector<Endpoint> endpointsAsked(const devserver::DevServer& server)
+{
+    std::vector<Endpoint> asked;
+    for (const auto& r : server.requests())
+        if (r.endpoint != Endpoint::Other)
+            asked.push_back(r.endpoint);
+    return asked;
+}
+
+// Signs in as demo01 from the login window. The click returns with the
+// work window loaded and shown, before any event after it has run.
+void signInAsDemo01(app::WindowFlow& flow)
+{
+    QWidget* login = flow.loginWindow();
+    ASSERT_TRUE(login);
+    child<QLineEdit>(login, "UnameInput")->setText(QStringLiteral("demo01"));
+    child<QLineEdit>(login, "UpassInput")->setText(QStringLiteral("demo01pass"));
+    QTest::mouseClick(child<QPushButton>(login, "Denglu"), Qt::LeftButton);
+    ASSERT_TRUE(flow.workWindow()) << "the sign-in did not load the work window";
+}
+
+} // namespace
+
+TEST_F(WindowFlowTest, TheWorkWindowIsPaintedBeforeTheBrowserEngineIsAskedFor)
+{
+    WorkPaints paints;
+    app::WindowFlow* seen = nullptr;
+    std::optional<bool> shownWhenAsked;
+    int paintsWhenAsked = 0;
+    auto flow = startFlow([&](QString* error) {
+        shownWhenAsked = seen->workWindow() && seen->workWindow()->isVisible();
+        paintsWhenAsked = paints.count;
+        return app::LoadBrowser({QStringLiteral(BROWSER_LIBRARY_DIR)}, {}, {}, error);
+    });
+    seen = flow.get();
+    signInAsDemo01(*flow);
+    EXPECT_TRUE(flow->workWindow()->isVisible());
+    EXPECT_FALSE(shownWhenAsked.has_value()) << "the engine was loaded within the sign-in";
+    EXPECT_FALSE(flow->browserLoaded());
+
+    ASSERT_TRUE(waitUntil([&] { return flow->browserLoaded(); }));
+    EXPECT_EQ(shownWhenAsked, true);
+    EXPECT_GT(paintsWhenAsked, 0) << "the engine was asked for before the work window was painted";
+
+    // The panel browser signs in as before: once, right after the sign-in.
+    ASSERT_TRUE(waitUntil([&] { return pageText(flow->browser()) == QStringLiteral("......"); }))
+        << pageText(flow->browser()).toStdString();
+    EXPECT_EQ(endpointsAsked(m_server), (std::vector{Endpoint::Version, Endpoint::Login, Endpoint::PanelLogin}));
+    EXPECT_TRUE(m_dialogs.shown.empty()) << m_dialogs.shown.back().text.toStdString();
+}
+
+// Clicks that come before the engine is there: none is lost, none counts twice.
+TEST_F(WindowFlowTest, WhatTheUserDoesBeforeTheEngineIsThereIsDoneOnce)
+{
+    int engineAsked = 0;
+    auto flow = startFlow([&](QString* error) {
+        ++engineAsked;
+        return app::LoadBrowser({QStringLiteral(BROWSER_LIBRARY_DIR)}, {}, {}, error);
+    });
+    signInAsDemo01(*flow);
+    QWidget* work = flow->workWindow();
+
+    // The close is asked about, and refused.
+    m_dialogs.setNextAnswer(platform::Dialogs::Answer::No);
+    work->close();
+    ASSERT_FALSE(m_dialogs.shown.empty());
+    EXPECT_EQ(m_dialogs.shown.back().text, QStringLiteral("确定退出吗？"));
+    EXPECT_TRUE(work->isVisible());
+    // Work starts; the keyword tab is chosen.
+    QTest::mouseClick(child<QPushButton>(work, "StartBtn"), Qt::LeftButton);
+    EXPECT_FALSE(child<QPushButton>(work, "StartBtn")->isEnabled());
+    auto* tabs = child<QTabBar>(work, "tbsOptions");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(engineAsked, 0) << "the engine came before the clicks: they test nothing";
+
+    // The keyword page shows once the engine is there, signed in with the
+    // one panel sign-in.
+    EXPECT_TRUE(waitUntil([&] {
+        return flow->browserLoaded() && pageText(flow->browser()).contains(QStringLiteral("关键词管理"));
+    })) << (flow->browserLoaded() ? pageText(flow->browser()).toStdString() : "no engine");
+    EXPECT_EQ(m_server.count(Endpoint::PanelLogin), 1u);
+    auto* browser = child<QWidget>(work, "WebInternet");
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_GT(browser->x(), 0);
+    EXPECT_LT(browser->x(), work->width());
+
+    // The one run goes to its end.
+    const QString success = QStringLiteral("成功！ 　　　　（一天提交一次就可以了）效果不满意可申请全额退款！");
+    EXPECT_TRUE(waitUntil([&] { return child<QLineEdit>(work, "PBar")->text() == success; }, 40000))
+        << child<QLineEdit>(work, "PBar")->text().toStdString();
+    EXPECT_EQ(m_server.count(Endpoint::WorkPoll), 1u);
+    EXPECT_EQ(m_server.count(Endpoint::Search), 1u);
+    EXPECT_EQ(engineAsked, 1);
+    EXPECT_EQ(m_programEnds, 0);
+}
+
+// The focus the window gives on showing stays there when the engine's view
+// comes into the window, and Tab goes on from it as it would have.
+TEST_F(WindowFlowTest, TheEngineComingLeavesTheKeyboardFocusWhereItWas)
+{
+    auto flow = startFlow();
+    signInAsDemo01(*flow);
+    QWidget* work = flow->workWindow();
+    work->activateWindow(); // as a window manager gives it a window it maps
+    ASSERT_TRUE(QTest::qWaitForWindowActive(work));
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused) << "nothing has the focus in the work window";
+    EXPECT_EQ(focused->objectName(), QStringLiteral("tbsOptions"));
+    if (!flow->browserLoaded())
+        ASSERT_TRUE(waitUntil([&] { return flow->browserLoaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return pageText(flow->browser()) == QStringLiteral("......"); }));
+    EXPECT_EQ(QApplication::focusWidget(), focused.data());
+    EXPECT_TRUE(work->isActiveWindow());
 }
