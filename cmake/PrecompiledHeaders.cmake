@@ -76,7 +76,10 @@ function(torvane_precompile_headers)
       continue()
     endif()
     torvane_uses_qt(${target} qt)
-    if(NOT qt)
+    # A Windows program with windows gets Qt's entry point and its
+    # QT_NEEDS_QMAIN, which Qt's headers use: it reads them itself.
+    get_target_property(windows_program ${target} WIN32_EXECUTABLE)
+    if(NOT qt OR windows_program)
       continue()
     endif()
     get_target_property(libs ${target} LINK_LIBRARIES)

@@ -1,6 +1,10 @@
 // The headers most of the project's sources include, compiled once per build
 // (cmake/PrecompiledHeaders.cmake). Module-qualified, so that every target
-// that uses Qt finds them, whichever Qt modules it links.
+// that uses Qt finds them, whichever Qt modules it links. Declarations only:
+// QGuiApplication's and QApplication's headers stay out, as each defines
+// qApp as a cast to its own class, which a source that includes only
+// QCoreApplication must not get (the undefined-behaviour sanitizer checks
+// such a cast, and links the class's type information for it).
 #pragma once
 
 #include <QtCore/QByteArray>
@@ -16,10 +20,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
