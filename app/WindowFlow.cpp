@@ -169,7 +169,6 @@ void WindowFlow::loadBrowser()
     if (!m_browserDue)
         return;
     m_browserDue = false;
-    m_work->removeEventFilter(this);
     qCDebug(platform::log::browser) << "work window painted: loading the browser engine";
 
     QString browserError;
