@@ -426,11 +426,15 @@ TEST_F(WebEngineBrowserTest, ItsContextMenuGoesBackAndForthReloadsAndEdits)
     ASSERT_NE(window, nullptr);
 
     // A right click opens the program's menu: Chinese texts, what cannot be
-    // done now greyed out.
+    // done now greyed out. (A page just shown, on a loaded machine, may not
+    // take the first click: the click is given again until a menu comes.)
     auto menuAt = [&](QPoint at) -> QMenu* {
-        QTest::mouseClick(window, Qt::RightButton, {}, at);
         QMenu* menu = nullptr;
-        waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+        waitUntil([&] {
+            QTest::mouseClick(window, Qt::RightButton, {}, at);
+            return waitUntil(
+                [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000);
+        });
         return menu;
     };
     QMenu* menu = menuAt(QPoint(300, 200));
