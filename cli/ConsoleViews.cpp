@@ -1,5 +1,7 @@
 #include "cli/ConsoleViews.h"
 
+#include "ui/work/WorkCycle.h"
+
 namespace torvane::cli {
 
 void ConsoleWorkPage::setPBarText(const QString& text)
@@ -8,6 +10,8 @@ void ConsoleWorkPage::setPBarText(const QString& text)
         return;
     m_pbar = text;
     m_status.show(text);
+    if (text == ui::work::WorkText::NoKeywords && m_onNoKeywords)
+        m_onNoKeywords();
 }
 
 void ConsoleWorkPage::setProgressValue(int value)
@@ -19,6 +23,7 @@ void ConsoleWorkPage::setProgressValue(int value)
 
 void ConsoleWorkPage::setZhuangtaiCaption(const QString& caption)
 {
+    m_zhuangtai = caption;
     m_status.show(QStringLiteral("状态：") + caption);
 }
 

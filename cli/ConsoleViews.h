@@ -52,11 +52,18 @@ private:
 // writes the same text every 100 ms), `Zhuangtai` prints "状态：" and its
 // caption, and the progress bar is drawn on a terminal. onRest runs when
 // `StartBtn` is enabled again after the run started: the run is over.
+// onNoKeywords runs once `PBar` says the account has no keywords, which no
+// waiting changes: only the customer can add them.
 class ConsoleWorkPage final : public ui::work::WorkPage {
 public:
-    ConsoleWorkPage(ConsoleStatus& status, std::function<void()> onRest) : m_status(status), m_onRest(std::move(onRest))
+    ConsoleWorkPage(ConsoleStatus& status, std::function<void()> onRest, std::function<void()> onNoKeywords = {})
+        : m_status(status), m_onRest(std::move(onRest)), m_onNoKeywords(std::move(onNoKeywords))
     {
     }
+
+    // The caption `Zhuangtai` shows: the account's state, empty until a work
+    // order said it.
+    const QString& zhuangtaiCaption() const { return m_zhuangtai; }
 
     void setPBarText(const QString& text) override;
     void setProgressMaximum(int maximum) override { m_maximum = maximum; }
@@ -72,8 +79,10 @@ public:
 private:
     ConsoleStatus& m_status;
     std::function<void()> m_onRest;
+    std::function<void()> m_onNoKeywords;
     // The design state of the work page.
     QString m_pbar = QStringLiteral("准备工作");
+    QString m_zhuangtai;
     int m_maximum = 100;
     int m_value = 0;
     bool m_progressEnabled = false;

@@ -20,6 +20,8 @@
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 
 namespace torvane::cli {
 
@@ -43,7 +45,21 @@ void writeOut(const QByteArray& bytes)
     platform::WriteStandardOutput(QString::fromUtf8(bytes));
 }
 
-QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chrono::milliseconds limit)
+// Logging rules that switch on a category of the program's own ("torvane.…",
+// or one for every category, "*") ask for the log's lines on standard error.
+bool rulesAskForTheLog(const QString& rules)
+{
+    for (const QString& rule : rules.split(QRegularExpression(QStringLiteral("[;\\n]")), Qt::SkipEmptyParts)) {
+        const QString category = rule.section(u'=', 0, 0).trimmed();
+        const QString value = rule.section(u'=', 1).trimmed();
+        if (value == u"true" && (category.startsWith(QLatin1String("torvane")) || category.startsWith(u'*')))
+            return true;
+    }
+    return false;
+}
+
+QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, const platform::FetchReport& signIn,
+                  std::chrono::milliseconds limit)
 {
     switch (outcome) {
     case WorkOnceOutcome::Success:
@@ -53,10 +69,20 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, std::chron
                               "或者使用 --account 帐号 --password-stdin");
     case WorkOnceOutcome::VersionFailed:
         return QStringLiteral("版本检查未通过：") + lastStatus;
+    case WorkOnceOutcome::VersionUnanswered:
+        return UnreachableText(signIn) + QStringLiteral("，没有检查版本，未能登录");
     case WorkOnceOutcome::LoginRefused:
         return QStringLiteral("登录未被接受：") + lastStatus;
     case WorkOnceOutcome::LoginUnanswered:
-        return QStringLiteral("服务没有回答登录请求（网络中断、服务器超时或连接被断开），未能登录");
+        if (signIn.failureKind == platform::FetchFailure::None)
+            return QStringLiteral("服务对登录请求的回答是空的，未能登录");
+        return UnreachableText(signIn) + QStringLiteral("，登录请求没有得到回答，未能登录");
+    case WorkOnceOutcome::AccountLocked:
+        return QStringLiteral("工作已完成，但服务显示帐号状态为“锁定”");
+    case WorkOnceOutcome::NoKeywords:
+        return QStringLiteral("这个帐号还没有关键词，没有可做的工作：请在 Torvane 窗口的“关键词管理”里添加关键词"
+                              "（服务回答：%1）")
+            .arg(lastStatus);
     case WorkOnceOutcome::TimedOut:
         // The limit is looked at between requests: one under way runs to its own time-out.
         return QStringLiteral("%1 内未能成功（时限在两次请求之间检查，进行中的请求会等到它自己的超时）；最后的状态：%2")
@@ -72,8 +98,11 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     // Output nobody reads any longer (`| head -n 1`, a full disk) is lost,
     // and the run goes on to its own exit code.
     platform::PrepareStandardStreams();
-    // The daily run logs to standard error, which the journal keeps.
-    platform::log::InstallLogSink();
+    // The log's lines go to the log file, beside the windows' own; standard
+    // error (the journal, for the daily timer) is the customer's, and has
+    // them only when asked.
+    platform::log::InstallLogSink(platform::log::LogFilePath(), platform::log::MaxLogFileBytes,
+                                  platform::log::Echo::None);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(platform::ApplicationTitle);
 
@@ -82,9 +111,12 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     if (!options)
         return fault(ExitCode::Usage, error + QStringLiteral("（见 torvane --work-once --help）"));
     if (options->help) {
-        writeOut(WorkOnceHelp().toUtf8());
+        writeOut(WorkOnceHelp(QDir::toNativeSeparators(platform::log::LogFilePath())).toUtf8());
         return static_cast<int>(ExitCode::Success);
     }
+    if (options->verbose || rulesAskForTheLog(qEnvironmentVariable("QT_LOGGING_RULES")))
+        platform::log::InstallLogSink(platform::log::LogFilePath(), platform::log::MaxLogFileBytes,
+                                      platform::log::Echo::StandardError);
 
     const auto endpoints = service::LoadEndpoints(&error);
     if (!endpoints)
@@ -131,7 +163,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     const WorkOnceOutcome outcome = run.outcome().value_or(WorkOnceOutcome::TimedOut);
     if (outcome == WorkOnceOutcome::Success)
         return static_cast<int>(ExitCode::Success);
-    return fault(ExitCodeOf(outcome), faultText(outcome, status.last(), options->timeLimit));
+    return fault(ExitCodeOf(outcome), faultText(outcome, status.last(), run.lastSignInFetch(), options->timeLimit));
 }
 
 } // namespace torvane::cli

@@ -36,19 +36,27 @@ struct WorkOnceSeams {
 enum class WorkOnceOutcome {
     Success, // the work run showed the success text
     NoAccount, // the account or the password is empty
-    VersionFailed, // no version, or this client is outdated
+    VersionFailed, // the service gave no version, or this client is outdated
+    VersionUnanswered, // the service could not be reached for the version
     LoginRefused, // a login reply other than "3"
     LoginUnanswered, // no reply at all to the login request
     TimedOut, // no success within the time limit
+    AccountLocked, // the success text, with the account's state shown as locked
+    NoKeywords, // the work poll says the account has no keywords
 };
 
 ExitCode ExitCodeOf(WorkOnceOutcome outcome);
 
+// "无法连接服务：" and why, in a few words, for a fetch that got no reply.
+QString UnreachableText(const platform::FetchReport& report);
+
 // One sign-in and one work run without windows, on the login window's and
 // the work cycle's own logic (`LoginAttempt`, `WorkCycle`) through console
 // views: the load, one click on "登 陆", and after a successful login one
-// click on "开 始"; the run ends with the success text. Nothing but the
-// status lines is shown, and the remembered account is never changed.
+// click on "开 始"; the run ends with the success text, or at the first poll
+// that says the account has no keywords (nothing the run can wait for).
+// Nothing but the status lines is shown, and the remembered account is never
+// changed.
 class WorkOnce {
 public:
     // account: the account and password to sign in with, asked once by the
@@ -67,6 +75,10 @@ public:
 
     std::optional<WorkOnceOutcome> outcome() const { return m_outcome; }
 
+    // What became of the login window's last request (the version or the
+    // login): why it got no reply, for an outcome that says so.
+    platform::FetchReport lastSignInFetch() const { return m_userInet.lastReport(); }
+
 private:
     // UserInet, remembering the request it sent last and its reply.
     class RecordingFetch final : public platform::HttpFetch {
@@ -79,6 +91,7 @@ private:
             return m_lastReply;
         }
         void cancel() override { m_fetch.cancel(); }
+        platform::FetchReport lastReport() const override { return m_fetch.lastReport(); }
         const QString& lastUrl() const { return m_lastUrl; }
         const QString& lastReply() const { return m_lastReply; }
 

@@ -55,6 +55,8 @@ std::optional<WorkOnceOptions> ParseWorkOnceOptions(const QStringList& arguments
             options.help = true;
         } else if (arg == u"--password-stdin") {
             options.passwordFromStdin = true;
+        } else if (arg == u"--verbose" || arg == u"-v") {
+            options.verbose = true;
         } else if (auto account = optionValue(arguments, i, QStringLiteral("--account"), &missing)) {
             if (missing || account->isEmpty())
                 return refuse(QStringLiteral("--account 需要一个帐号"));
@@ -126,10 +128,10 @@ QString FormatDuration(std::chrono::milliseconds limit)
     return QStringLiteral("%1s").arg(duration_cast<seconds>(limit).count());
 }
 
-QString WorkOnceHelp()
+QString WorkOnceHelp(const QString& logFile)
 {
-    return QStringLiteral(R"(用法：torvane --work-once [--timeout 时长]
-      torvane --work-once --account 帐号 --password-stdin [--timeout 时长]
+    return QStringLiteral(R"(用法：torvane --work-once [--timeout 时长] [--verbose]
+      torvane --work-once --account 帐号 --password-stdin [--timeout 时长] [--verbose]
 
 不开任何窗口，登录并完成一次工作，然后退出：版本检查、登录、读取工作数据
 （包括等待重试和自动重新开始）、提交搜索和成功报告，与窗口中完全一样。
@@ -144,19 +146,28 @@ QString WorkOnceHelp()
   --timeout 时长      在这段时间内没有成功就放弃：整数加 s、m 或 h（只有数字
                       时按秒计），最长 24h；默认 10m。它在两次请求之间检查，
                       所以正在进行的请求可能先等到它自己的超时（最多 60 秒）。
+  --verbose, -v       程序的详细记录也写到标准错误（QT_LOGGING_RULES 打开了
+                      torvane.* 或 * 的记录时也是如此）；不加时标准错误只有
+                      失败的原因
   --help              显示这段说明并退出
+
+程序的详细记录（每个请求、每次失败的技术原因）总是写入日志文件
+%2
 
 退出码：
   0  工作成功：已显示成功文字
   2  命令行或服务设置（TORVANE_SERVICE_ROOT、TORVANE_SEARCH_ROOT、
      TORVANE_SITE_URL）不可用
   3  没有记住的帐号或密码（或标准输入没有给出密码）
-  4  版本检查失败，或这个版本的 Torvane 已经过时
-  5  登录未被接受：帐号或密码错误、其他拒绝，或服务没有可用的回答
+  4  版本检查没有通过：无法连接服务（连不上、找不到服务器、超时、安全连接
+     失败），服务没有给出版本，或这个版本的 Torvane 已经过时
+  5  登录未被接受：帐号或密码错误、其他拒绝，或服务没有回答登录请求
   6  在时限内没有成功（打印最后的状态）
   7  另一个 Torvane 正在运行
+  8  工作已完成，但服务显示帐号状态为“锁定”
+  9  这个帐号还没有关键词（服务回答“您还没有添加关键词...”），没有可做的工作
 )")
-        .arg(CredentialStoreName);
+        .arg(CredentialStoreName, logFile);
 }
 
 } // namespace torvane::cli

@@ -18,6 +18,8 @@ enum class ExitCode : int {
     LoginRefused = 5, // the login was not accepted: wrong account or password, another refusal, no answer
     TimedOut = 6, // the run did not succeed within the time limit
     AnotherCopy = 7, // another copy of Torvane is running
+    AccountLocked = 8, // the work run succeeded, but the service shows the account as locked
+    NoKeywords = 9, // the service has no keywords for the account to work on
 };
 
 inline constexpr char WorkOnceSwitch[] = "--work-once";
@@ -35,6 +37,8 @@ struct WorkOnceOptions {
     QString account;
     bool passwordFromStdin = false;
     std::chrono::milliseconds timeLimit = DefaultTimeLimit;
+    // The log's lines on standard error too, not only in the log file.
+    bool verbose = false;
 };
 
 // Reads the arguments after the program's name (--work-once among them).
@@ -49,7 +53,7 @@ std::optional<std::chrono::milliseconds> ParseDuration(const QString& text);
 // The limit in the largest unit that shows it whole: "10m", "90s", "2h".
 QString FormatDuration(std::chrono::milliseconds limit);
 
-// The --help text, with the exit codes.
-QString WorkOnceHelp();
+// The --help text, with the exit codes; logFile is where the log's lines go.
+QString WorkOnceHelp(const QString& logFile);
 
 } // namespace torvane::cli

@@ -8,12 +8,26 @@
 
 namespace torvane::platform {
 
+// Why a fetch got no reply, in the customer's terms.
+enum class FetchFailure {
+    None, // a reply came
+    NoConnection, // refused, or no route to the server
+    UnknownHost, // the server's name is not known (DNS)
+    TimedOut, // no complete reply within the fetch's time-out
+    SecureConnection, // TLS failed: the certificate, or the secure handshake
+    ConnectionBroken, // the connection broke off before the reply was complete
+    ProxyUnreachable, // the proxy the settings name cannot be reached
+    RedirectRefused, // sent on to another address, which the fetch refuses
+    Other,
+};
+
 // What became of the last fetch, for a report to the customer: the HTTP
 // status of the last answer (0 when none came), why there was no reply
-// (empty when there was one), and the proxy it went through (empty:
-// directly).
+// (None and empty when there was one: the kind, and the technical text),
+// and the proxy it went through (empty: directly).
 struct FetchReport {
     int httpStatus = 0;
+    FetchFailure failureKind = FetchFailure::None;
     QString failure;
     QString proxy;
 };

@@ -93,6 +93,41 @@ size_t keepUpToCap(char* data, size_t size, size_t count, void* userData)
     return kept;
 }
 
+// Why a transfer that ended with rc gave no reply, through proxy (empty:
+// directly).
+FetchFailure failureOf(CURLcode rc, const QString& proxy)
+{
+    switch (rc) {
+    case CURLE_COULDNT_CONNECT:
+        return proxy.isEmpty() ? FetchFailure::NoConnection : FetchFailure::ProxyUnreachable;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return FetchFailure::ProxyUnreachable;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return FetchFailure::UnknownHost;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchFailure::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_USE_SSL_FAILED:
+        return FetchFailure::SecureConnection;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WRITE_ERROR:
+        return FetchFailure::ConnectionBroken;
+    default:
+        return FetchFailure::Other;
+    }
+}
+
 } // namespace
 
 struct CurlFetch::Impl {
@@ -193,6 +228,7 @@ QString CurlFetch::openUrl(const QString& url)
     m_impl->report = {};
     CURL* h = m_impl->openHandle();
     if (!h) {
+        m_impl->report.failureKind = FetchFailure::Other;
         m_impl->report.failure = QStringLiteral("libcurl cannot be used");
         return {};
     }
@@ -216,6 +252,8 @@ QString CurlFetch::openUrl(const QString& url)
         if (curl.easySetopt(h, CURLOPT_URL, encoded.constData()) != CURLE_OK
             || curl.easySetopt(h, CURLOPT_WRITEDATA, &body) != CURLE_OK) {
             qCWarning(log::fetch) << "libcurl refused the request for" << log::MaskCredentials(address);
+            m_impl->report.failureKind = FetchFailure::Other;
+            m_impl->report.failure = QStringLiteral("libcurl refused the request");
             return {};
         }
         const ProxyChoice choice = m_impl->proxies ? m_impl->proxies->choose(address) : ProxyChoice{};
@@ -249,7 +287,7 @@ QString CurlFetch::openUrl(const QString& url)
         long connectStatus = 0;
         curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
         curl.easyGetinfo(h, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
-        m_impl->report = {int(status ? status : connectStatus), QString(), proxy};
+        m_impl->report = {int(status ? status : connectStatus), FetchFailure::None, QString(), proxy};
         if (!proxy.isEmpty() && (status == 407 || connectStatus == 407))
             qCWarning(log::fetch).noquote()
                 << "the proxy" << ProxyWithoutCredentials(proxy)
@@ -260,6 +298,7 @@ QString CurlFetch::openUrl(const QString& url)
         // half-way) is no response at all: the empty text.
         const bool cutAtCap = rc == CURLE_WRITE_ERROR && size_t(body.size()) == BodyCap;
         if (rc != CURLE_OK && !cutAtCap) {
+            m_impl->report.failureKind = failureOf(rc, proxy);
             m_impl->report.failure =
                 QStringLiteral("curl error %1: %2").arg(int(rc)).arg(QString::fromUtf8(curl.easyStrerror(rc)));
             qCWarning(log::fetch).nospace()
@@ -273,6 +312,7 @@ QString CurlFetch::openUrl(const QString& url)
             && curl.easyGetinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
             const QString target = QString::fromUtf8(location);
             if (OriginOf(target).isEmpty() || OriginOf(target) != origin) {
+                m_impl->report.failureKind = FetchFailure::RedirectRefused;
                 m_impl->report.failure = QStringLiteral("redirect to another address refused");
                 qCWarning(log::fetch).noquote()
                     << "refused the redirect (HTTP" << status << ") from" << log::MaskCredentials(address) << "to"
@@ -280,6 +320,7 @@ QString CurlFetch::openUrl(const QString& url)
                 return {};
             }
             if (redirects == MaxRedirects) {
+                m_impl->report.failureKind = FetchFailure::RedirectRefused;
                 m_impl->report.failure = QStringLiteral("too many redirects");
                 qCWarning(log::fetch).noquote()
                     << "refused the redirect from" << log::MaskCredentials(address) << ": more than" << MaxRedirects;

@@ -19,6 +19,7 @@ struct Sink {
     std::mutex mutex; // messages come from the fetches' worker threads too
     QString path;
     qint64 maxBytes = MaxLogFileBytes;
+    Echo echo = Echo::StandardError;
 };
 
 // Never destroyed: a message may still come from another thread while the
@@ -55,7 +56,7 @@ constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFi
 // write to it and move it aside too, and on Windows a file held open cannot
 // be renamed. When the line would take the file past the limit, the file
 // becomes the older one first; if it cannot be moved (another copy holds it
-// on Windows), the line goes to standard error only, so the file never grows
+// on Windows), the line goes to standard error only (if anywhere), so the file never grows
 // past its limit. The file is the user's alone (0600), however it was found.
 void appendToFile(const Sink& s, const QByteArray& line)
 {
@@ -104,7 +105,8 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
                                   LogLineText(message));
     Sink& s = sink();
     const std::lock_guard lock(s.mutex);
-    WriteStandardError(line);
+    if (s.echo == Echo::StandardError)
+        WriteStandardError(line);
     if (!s.path.isEmpty())
         appendToFile(s, line.toUtf8());
 }
@@ -126,13 +128,14 @@ QString LogFilePath()
 #endif
 }
 
-void InstallLogSink(const QString& filePath, qint64 maxBytes)
+void InstallLogSink(const QString& filePath, qint64 maxBytes, Echo echo)
 {
     Sink& s = sink();
     {
         const std::lock_guard lock(s.mutex);
         s.path = filePath;
         s.maxBytes = maxBytes;
+        s.echo = echo;
         if (!filePath.isEmpty()) {
             const QString folder = QFileInfo(filePath).absolutePath();
             if (!QDir(folder).exists() && QDir().mkpath(folder))

@@ -17,14 +17,18 @@ QString LogFilePath();
 // as torvane.log.1, so the log takes at most twice this on disk.
 inline constexpr qint64 MaxLogFileBytes = 256 * 1024;
 
-// Sends every message to standard error (the journal, for the daily run) and,
-// when filePath is not empty, appends it to that file as well (mode 0600,
+// Whether the log's lines go to standard error too.
+enum class Echo { StandardError, None };
+
+// Sends every message to standard error (unless echo is None) and, when
+// filePath is not empty, appends it to that file as well (mode 0600,
 // made so again if found otherwise), making its folder (mode 0700) when
 // missing. When the file would grow past maxBytes it becomes filePath + ".1"
 // (replacing the older one) and a new file starts; no message is long enough
 // to fill one alone. A file that cannot be written, or moved aside when full,
-// is skipped; standard error still gets the line. Call once, early in main();
-// it stays for the rest of the process.
-void InstallLogSink(const QString& filePath = {}, qint64 maxBytes = MaxLogFileBytes);
+// is skipped; standard error (if it is echoed to) still gets the line. Call
+// early in main(); it stays for the rest of the process, or until called
+// again.
+void InstallLogSink(const QString& filePath = {}, qint64 maxBytes = MaxLogFileBytes, Echo echo = Echo::StandardError);
 
 } // namespace torvane::platform::log

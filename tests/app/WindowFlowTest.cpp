@@ -469,8 +469,9 @@ TEST_F(WindowFlowTest, TheEngineComingLeavesTheKeyboardFocusWhereItWas)
     QPointer<QWidget> focused = QApplication::focusWidget();
     ASSERT_TRUE(focused) << "nothing has the focus in the work window";
     EXPECT_EQ(focused->objectName(), QStringLiteral("tbsOptions"));
-    if (!flow->browserLoaded())
+    if (!flow->browserLoaded()) {
         ASSERT_TRUE(waitUntil([&] { return flow->browserLoaded(); }));
+    }
     ASSERT_TRUE(waitUntil([&] { return pageText(flow->browser()) == QStringLiteral("......"); }));
     EXPECT_EQ(QApplication::focusWidget(), focused.data());
     EXPECT_TRUE(work->isActiveWindow());

@@ -20,7 +20,7 @@ TEST(CheckConnectionTest, SaysTheWayTheSourceAndTheOutcome)
         {QStringLiteral("http://office:s3cret@10.0.0.1:3128"), QStringLiteral("http://10.0.0.2:3128"), QString()},
         {ProxySource::Settings::Gnome, QStringLiteral("http://wpad.corp/proxy.pac"), false}};
     const cli::ConnectionReport report = cli::ReportConnection(Root, VersionUrl, choice, QStringLiteral("1.0.1.120704"),
-                                                               {200, {}, choice.route.front()});
+                                                               {200, {}, {}, choice.route.front()});
     EXPECT_EQ(report.exitCode, cli::ConnectionAnswered);
     EXPECT_EQ(report.text,
               QStringLiteral("服务地址：http://service.test/\n"
@@ -46,27 +46,27 @@ TEST(CheckConnectionTest, EachOutcomeHasItsCode)
     } cases[] = {
         {"answered",
          QStringLiteral("1.0.1.120704"),
-         {200, {}, {}},
+         {200, {}, {}, {}},
          cli::ConnectionAnswered,
          QStringLiteral("结果：服务已回答（HTTP 200）：“1.0.1.120704”")},
         {"no connection",
          {},
-         {0, QStringLiteral("curl error 7: Couldn't connect to server"), {}},
+         {0, platform::FetchFailure::NoConnection, QStringLiteral("curl error 7: Couldn't connect to server"), {}},
          cli::ConnectionNoAnswer,
          QStringLiteral("结果：没有收到回答：curl error 7: Couldn't connect to server")},
         {"not found",
          QStringLiteral("not here"),
-         {404, {}, {}},
+         {404, {}, {}, {}},
          cli::ConnectionRefusedByPeer,
          QStringLiteral("结果：收到错误回答（HTTP 404）：“not here”")},
         {"proxy sign-in",
          QStringLiteral("auth"),
-         {407, {}, QStringLiteral("http://p:1")},
+         {407, {}, {}, QStringLiteral("http://p:1")},
          cli::ConnectionRefusedByPeer,
          QStringLiteral("结果：代理要求登录，程序无法通过（HTTP 407）：“auth”")},
         {"terminal codes in the reply",
          QStringLiteral("1.0\x1b]0;x\a"),
-         {200, {}, {}},
+         {200, {}, {}, {}},
          cli::ConnectionAnswered,
          QStringLiteral("“1.0\uFFFD]0;x\uFFFD”")},
     };

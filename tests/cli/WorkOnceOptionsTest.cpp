@@ -22,6 +22,7 @@ TEST(WorkOnceOptionsTest, UsableCommandLines)
         bool stdinPassword;
         std::chrono::milliseconds limit;
         bool help;
+        bool verbose = false;
     };
     const std::vector<Case> cases = {
         {{"--work-once"}, {}, false, 10min, false},
@@ -32,6 +33,8 @@ TEST(WorkOnceOptionsTest, UsableCommandLines)
         {{"--work-once", "--password-stdin", "--account=张三"}, "张三", true, 10min, false},
         {{"--work-once", "--help"}, {}, false, 10min, true},
         {{"-h", "--work-once", "--account", "x"}, "x", false, 10min, true},
+        {{"--work-once", "--verbose"}, {}, false, 10min, false, true},
+        {{"-v", "--work-once", "--timeout", "1m"}, {}, false, 1min, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -42,6 +45,7 @@ TEST(WorkOnceOptionsTest, UsableCommandLines)
         EXPECT_EQ(options->passwordFromStdin, c.stdinPassword);
         EXPECT_EQ(options->timeLimit, c.limit);
         EXPECT_EQ(options->help, c.help);
+        EXPECT_EQ(options->verbose, c.verbose);
     }
 }
 
@@ -65,7 +69,7 @@ TEST(WorkOnceOptionsTest, RefusedCommandLinesSayWhy)
         {{"--work-once", "--timeout", "1.5m"}, "“1.5m”不是 1s 到 24h 之间的时长"},
         {{"--work-once", "--timeout", "10 m"}, "“10 m”不是 1s 到 24h 之间的时长"},
         {{"--work-once", "r"}, "未知的参数“r”"},
-        {{"--work-once", "--verbose"}, "未知的参数“--verbose”"},
+        {{"--work-once", "--verbos"}, "未知的参数“--verbos”"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -86,11 +90,13 @@ TEST(WorkOnceOptionsTest, DurationsAreShownInTheirLargestWholeUnit)
 
 TEST(WorkOnceOptionsTest, HelpListsEveryExitCode)
 {
-    const QString help = cli::WorkOnceHelp();
+    const QString help = cli::WorkOnceHelp(QStringLiteral("/home/u/.local/state/Torvane/torvane.log"));
     for (const cli::ExitCode code :
          {cli::ExitCode::Success, cli::ExitCode::Usage, cli::ExitCode::NoAccount, cli::ExitCode::VersionFailed,
-          cli::ExitCode::LoginRefused, cli::ExitCode::TimedOut, cli::ExitCode::AnotherCopy})
+          cli::ExitCode::LoginRefused, cli::ExitCode::TimedOut, cli::ExitCode::AnotherCopy,
+          cli::ExitCode::AccountLocked, cli::ExitCode::NoKeywords})
         EXPECT_TRUE(help.contains(QStringLiteral("\n  %1  ").arg(static_cast<int>(code)))) << static_cast<int>(code);
+    EXPECT_TRUE(help.contains(QStringLiteral("\n/home/u/.local/state/Torvane/torvane.log\n")));
 }
 
 TEST(WorkOnceOptionsTest, TheSwitchIsFoundAnywhereAfterTheProgramName)

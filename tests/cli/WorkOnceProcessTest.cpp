@@ -30,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -93,18 +94,19 @@ protected:
 
     // The program's environment: this test's runtime folder and stand-in
     // service, and no display at all (a window or the browser engine could
-    // not start).
+    // not start); then extraEnvironment, which may replace any of it.
     QProcessEnvironment environment(const std::vector<std::pair<QString, QString>>& extraEnvironment = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, value] : extraEnvironment)
-            env.insert(name, value);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("XDG_STATE_HOME"), m_state.path());
         env.insert(QStringLiteral("TORVANE_SERVICE_ROOT"), QString::fromStdString(m_server.serviceRoot()));
         env.insert(QStringLiteral("TORVANE_SEARCH_ROOT"), QString::fromStdString(m_server.searchRoot()));
         env.insert(QStringLiteral("TORVANE_SITE_URL"), QString::fromStdString(m_server.siteUrl()));
+        for (const auto& [name, value] : extraEnvironment)
+            env.insert(name, value);
         return env;
     }
 
@@ -156,8 +158,16 @@ protected:
     devserver::DevServer m_server;
     // demo01 (password demo01pass) under a name of this test's own.
     const QString m_account = QStringLiteral("once-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    // The log file's lines, read as text.
+    QString logFile() const
+    {
+        QFile file(QDir(m_state.path()).filePath(QStringLiteral("Torvane/torvane.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     QTemporaryDir m_home;
     QTemporaryDir m_runtime;
+    QTemporaryDir m_state;
     QString m_folder;
     QString m_program;
     platform::IniProfileFile m_ini;
@@ -279,13 +289,13 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
          "标准输入没有给出密码"},
         {"a password in the arguments", {}, {"--password", "demo01pass"}, {}, 2, {}, "密码从不从命令行读取"},
         // Not the status line, which still says the version is being checked.
-        {"the login request dropped",
+        {"the login answered with nothing",
          QStringLiteral("demo01pass"),
          {},
          {},
          5,
          {Endpoint::Version, Endpoint::Login},
-         "服务没有回答登录请求",
+         "服务对登录请求的回答是空的",
          true},
     };
     for (const Case& c : cases) {
@@ -305,6 +315,86 @@ TEST_F(WorkOnceProcessTest, ARefusedLoginOrAMissingAccountEndsWithItsCode)
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("torvane: "))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_EQ(r.err.count(u'\n'), 1) << "not one line: " << r.err.toStdString();
+    }
+}
+
+// What the service says about the account, which no waiting changes, ends
+// the run with a code of its own: a locked account after its success text,
+// an account without keywords at its first work poll (not at the time limit).
+TEST_F(WorkOnceProcessTest, ALockedAccountOrOneWithoutKeywordsEndsWithItsOwnCode)
+{
+    struct Case {
+        const char* account;
+        int exitCode;
+        std::vector<Endpoint> requests;
+        const char* lastLine; // the end of the last status line
+        const char* message; // a part of the one line on standard error
+    };
+    const Case cases[] = {
+        {"demo02",
+         8,
+         {Endpoint::Version, Endpoint::Login, Endpoint::WorkPoll, Endpoint::Search},
+         "效果不满意可申请全额退款！",
+         "帐号状态为“锁定”"},
+        {"demo03",
+         9,
+         {Endpoint::Version, Endpoint::Login, Endpoint::WorkPoll},
+         "您还没有添加关键词...",
+         "还没有关键词"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        m_server.clearLog();
+        const QByteArray password = QByteArray(c.account) + "pass\n";
+        const Result r = run({"--work-once", "--account", c.account, "--password-stdin"}, password);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(requests(), c.requests);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.back().endsWith(QString::fromUtf8(c.lastLine))) << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("torvane: ")) && r.err.contains(QString::fromUtf8(c.message))
+                    && r.err.count(u'\n') == 1)
+            << r.err.toStdString();
+    }
+}
+
+// With the service out of reach, standard error says so in the customer's
+// words, on one line: the log's own lines (in English, for developers) go to
+// the log file, and to standard error only when asked for.
+TEST_F(WorkOnceProcessTest, AServiceOutOfReachIsSaidSoAndTheLogGoesToItsFile)
+{
+    // A port nobody listens on: the stand-in's, after it has ended.
+    devserver::DevServer gone;
+    ASSERT_TRUE(gone.start());
+    const QString root = QString::fromStdString(gone.serviceRoot());
+    gone.stop();
+    const std::vector<std::pair<QString, QString>> down{{QStringLiteral("TORVANE_SERVICE_ROOT"), root}};
+    const QStringList arguments{"--work-once", "--account", "demo01", "--password-stdin"};
+
+    const Result r = run(arguments, "demo01pass\n", down);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(r.err, QStringLiteral("torvane: 无法连接服务：连接被拒绝或网络不通，没有检查版本，未能登录\n"));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("过期"))) << r.out.toStdString();
+    EXPECT_TRUE(logFile().contains(QStringLiteral("warning torvane.fetch: no reply from"))) << logFile().toStdString();
+
+    for (const auto& [what, extraArguments, extraEnvironment] :
+         std::vector<std::tuple<const char*, QStringList, std::vector<std::pair<QString, QString>>>>{
+             {"--verbose", {"--verbose"}, {}},
+             {"logging rules", {}, {{QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("torvane.fetch.debug=true")}}},
+         }) {
+        SCOPED_TRACE(what);
+        std::vector<std::pair<QString, QString>> environment = down;
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        const Result asked = run(arguments + extraArguments, "demo01pass\n", environment);
+        ASSERT_TRUE(asked.finished);
+        EXPECT_EQ(asked.exitCode, 4);
+        EXPECT_TRUE(asked.err.contains(QStringLiteral("warning torvane.fetch: no reply from")))
+            << asked.err.toStdString();
+        EXPECT_TRUE(
+            asked.err.endsWith(QStringLiteral("torvane: 无法连接服务：连接被拒绝或网络不通，没有检查版本，未能登录\n")))
+            << asked.err.toStdString();
     }
 }
 
@@ -422,11 +512,13 @@ TEST_F(WorkOnceProcessTest, NoPieceOfThePasswordReachesTheOutput)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("SeoPass=***"))) << r.err.toStdString();
+    EXPECT_TRUE(logFile().contains(QStringLiteral("SeoPass=***"))) << logFile().toStdString();
     for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
         const QString piece = password.mid(i, 3);
         for (const QString& form : {piece, QString::fromLatin1(QUrl::toPercentEncoding(piece))}) {
             EXPECT_FALSE(r.err.contains(form)) << form.toStdString() << " in " << r.err.toStdString();
             EXPECT_FALSE(r.out.contains(form)) << form.toStdString() << " in " << r.out.toStdString();
+            EXPECT_FALSE(logFile().contains(form)) << form.toStdString() << " in the log file";
         }
     }
 }

@@ -18,8 +18,9 @@
 namespace torvane::cli {
 inline void PrintTo(WorkOnceOutcome outcome, std::ostream* os)
 {
-    static const char* const names[] = {"Success",      "NoAccount",       "VersionFailed",
-                                        "LoginRefused", "LoginUnanswered", "TimedOut"};
+    static const char* const names[] = {"Success",           "NoAccount",     "VersionFailed",
+                                        "VersionUnanswered", "LoginRefused",  "LoginUnanswered",
+                                        "TimedOut",          "AccountLocked", "NoKeywords"};
     *os << names[static_cast<int>(outcome)];
 }
 } // namespace torvane::cli
@@ -40,6 +41,7 @@ const QString Preparing = QStringLiteral("准备中，6秒后开始工作！");
 const QString Reading = QStringLiteral("正在读取数据...");
 const QString Submitting = QStringLiteral("正在提交数据...");
 const QString NoKeywords = QStringLiteral("您还没有添加关键词...");
+const QString Illegal = QStringLiteral("请不要非法操作！");
 const QString Malformed = QStringLiteral("服务器错误2,重试...");
 const QString Success = QStringLiteral(
     "成功！ \u3000\u3000\u3000\u3000（一天提交一次就可以了）效果不满意可申请全额退款！");
@@ -161,7 +163,7 @@ TEST(WorkOnceTest, SignsInRunsWorkAndEndsWithTheSuccessText)
 TEST(WorkOnceTest, RefusalsBackOffUntilTheTimeLimitEndsTheRun)
 {
     Rig r(60s);
-    r.pollReplies = {QStringLiteral("2")};
+    r.pollReplies = {QStringLiteral("0")};
     r.run.begin();
     // The limit counts from the start, the login's 0.2 s included.
     r.clock.advance(59'999 - r.clock.elapsedMs());
@@ -175,8 +177,8 @@ TEST(WorkOnceTest, RefusalsBackOffUntilTheTimeLimitEndsTheRun)
     for (std::int64_t t = 6'200; t < 60'000; t += 5'200)
         expected.push_back(t);
     EXPECT_EQ(r.pollTimes, expected);
-    EXPECT_EQ(r.status.last(), NoKeywords);
-    EXPECT_EQ(textOf(r.lines().back()), NoKeywords);
+    EXPECT_EQ(r.status.last(), Illegal);
+    EXPECT_EQ(textOf(r.lines().back()), Illegal);
     EXPECT_TRUE(r.workInet.urls().isEmpty()) << "a search ping without a work order";
 
     // Nothing more is printed and nothing more ends.
@@ -186,10 +188,55 @@ TEST(WorkOnceTest, RefusalsBackOffUntilTheTimeLimitEndsTheRun)
     EXPECT_EQ(r.outcomes.size(), 1u);
 }
 
+TEST(WorkOnceTest, AnAccountWithoutKeywordsEndsTheRunAtItsFirstPoll)
+{
+    Rig r;
+    r.pollReplies = {QStringLiteral("2")};
+    r.run.begin();
+    r.clock.advance(60'000);
+
+    ASSERT_EQ(r.outcomes, std::vector{WorkOnceOutcome::NoKeywords});
+    // The poll at 6.2 s answers at 6.4 s; the next progress tick shows it.
+    EXPECT_EQ(r.endedAt, 6'500);
+    EXPECT_EQ(r.pollTimes.front(), 6'200);
+    EXPECT_EQ(r.outcomes.size(), 1u) << "the run ended twice";
+    EXPECT_EQ(textOf(r.lines().back()), NoKeywords);
+    EXPECT_TRUE(r.workInet.urls().isEmpty());
+    EXPECT_EQ(r.timeLimit->interval(), 0);
+    EXPECT_EQ(cli::ExitCodeOf(r.outcomes[0]), cli::ExitCode::NoKeywords);
+}
+
+TEST(WorkOnceTest, TheAccountsLastStateDecidesBetweenSuccessAndLocked)
+{
+    struct Case {
+        const char* name;
+        QStringList pollReplies;
+        WorkOnceOutcome outcome;
+    };
+    const Case cases[] = {
+        {"normal", {QStringLiteral("0|5")}, WorkOnceOutcome::Success},
+        {"locked", {QStringLiteral("1|5")}, WorkOnceOutcome::AccountLocked},
+        // A state that is neither leaves the caption as it was: none yet.
+        {"neither", {QStringLiteral("7|5")}, WorkOnceOutcome::Success},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.pollReplies = c.pollReplies;
+        r.run.begin();
+        r.clock.advance(30'000);
+        ASSERT_EQ(r.outcomes, std::vector{c.outcome});
+        // Either way the run did its work: the search and the success text.
+        EXPECT_EQ(r.workInet.urls().size(), 1);
+        EXPECT_EQ(textOf(r.lines().back()), Success);
+    }
+    EXPECT_EQ(cli::ExitCodeOf(WorkOnceOutcome::AccountLocked), cli::ExitCode::AccountLocked);
+}
+
 TEST(WorkOnceTest, AStalledPollIsRestartedByTheWatchdogAndTheRunSucceeds)
 {
     Rig r;
-    r.pollReplies = {QString(), QStringLiteral("1|9")};
+    r.pollReplies = {QString(), QStringLiteral("0|9")};
     r.run.begin();
     r.clock.advance(120'000);
 
@@ -201,7 +248,7 @@ TEST(WorkOnceTest, AStalledPollIsRestartedByTheWatchdogAndTheRunSucceeds)
     const QStringList lines = r.lines();
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines.contains(at("10:00:06", Malformed))) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(textOf(lines[lines.size() - 3]), QStringLiteral("状态：锁定"));
+    EXPECT_EQ(textOf(lines[lines.size() - 3]), QStringLiteral("状态：正常"));
     EXPECT_EQ(textOf(lines.back()), Success);
 }
 
@@ -218,6 +265,20 @@ TEST(WorkOnceTest, AnOutdatedClientEndsAtTheVersionCheckWithTheReleaseItNames)
     EXPECT_EQ(r.userInet.urls(), QStringList{r.catalogue.versionRequest()});
     EXPECT_TRUE(r.workInets.urls().isEmpty());
     EXPECT_EQ(cli::ExitCodeOf(r.outcomes[0]), cli::ExitCode::VersionFailed);
+}
+
+TEST(WorkOnceTest, AVersionRequestWithoutAnyReplyIsAServiceOutOfReach)
+{
+    Rig r;
+    r.versionReply = QString();
+    r.userInet.setReport({0, platform::FetchFailure::UnknownHost, QStringLiteral("curl error 6"), QString()});
+    r.run.begin();
+
+    ASSERT_EQ(r.outcomes, std::vector{WorkOnceOutcome::VersionUnanswered});
+    EXPECT_EQ(cli::ExitCodeOf(r.outcomes[0]), cli::ExitCode::VersionFailed);
+    EXPECT_EQ(r.run.lastSignInFetch().failureKind, platform::FetchFailure::UnknownHost);
+    EXPECT_EQ(cli::UnreachableText(r.run.lastSignInFetch()),
+              QStringLiteral("无法连接服务：找不到服务器（域名解析失败）"));
 }
 
 TEST(WorkOnceTest, EveryOtherEndOfTheLoginHasItsOutcomeAndItsStatus)

@@ -122,6 +122,9 @@ public:
     void setResponder(std::function<Reply(const QString& url)> responder) { m_responder = std::move(responder); }
     // cancel() throws, as a control that reports an error would.
     void setCancelThrows(bool throws) { m_cancelThrows = throws; }
+    // What lastReport() says of every fetch (default: nothing).
+    void setReport(platform::FetchReport report) { m_report = std::move(report); }
+    platform::FetchReport lastReport() const override { return m_report; }
 
     const QStringList& urls() const { return m_urls; }
     // "open <url>" and "cancel", in the order they happened.
@@ -133,6 +136,7 @@ private:
     std::deque<Reply> m_replies;
     std::function<Reply(const QString&)> m_responder;
     bool m_cancelThrows = false;
+    platform::FetchReport m_report;
     QStringList m_urls;
     QStringList m_calls;
     int m_cancels = 0;
