@@ -20,7 +20,6 @@
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QRegularExpression>
 
 namespace torvane::cli {
@@ -111,7 +110,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
     if (!options)
         return fault(ExitCode::Usage, error + QStringLiteral("（见 torvane --work-once --help）"));
     if (options->help) {
-        writeOut(WorkOnceHelp(QDir::toNativeSeparators(platform::log::LogFilePath())).toUtf8());
+        writeOut(WorkOnceHelp().toUtf8());
         return static_cast<int>(ExitCode::Success);
     }
     if (options->verbose || rulesAskForTheLog(qEnvironmentVariable("QT_LOGGING_RULES")))

@@ -4,6 +4,8 @@ namespace torvane::cli {
 
 const QString CredentialStoreName = QStringLiteral("Windows 凭据管理器");
 
+const QString LogFilePlace = QStringLiteral("%LOCALAPPDATA%\\Torvane\\torvane.log");
+
 const QString StoragePlacesHelp = QStringLiteral(
     "记住的帐号保存在 Dud.ini：安装的程序，以及放在不能写入的文件夹里的副本，用\n"
     "%LOCALAPPDATA%\\Torvane\\Dud.ini；其他副本用程序旁边的 Dud.ini。\n"

@@ -128,7 +128,7 @@ QString FormatDuration(std::chrono::milliseconds limit)
     return QStringLiteral("%1s").arg(duration_cast<seconds>(limit).count());
 }
 
-QString WorkOnceHelp(const QString& logFile)
+QString WorkOnceHelp()
 {
     return QStringLiteral(R"(用法：torvane --work-once [--timeout 时长] [--verbose]
       torvane --work-once --account 帐号 --password-stdin [--timeout 时长] [--verbose]
@@ -167,7 +167,7 @@ QString WorkOnceHelp(const QString& logFile)
   8  工作已完成，但服务显示帐号状态为“锁定”
   9  这个帐号还没有关键词（服务回答“您还没有添加关键词...”），没有可做的工作
 )")
-        .arg(CredentialStoreName, logFile);
+        .arg(CredentialStoreName, LogFilePlace);
 }
 
 } // namespace torvane::cli

@@ -53,7 +53,7 @@ std::optional<std::chrono::milliseconds> ParseDuration(const QString& text);
 // The limit in the largest unit that shows it whole: "10m", "90s", "2h".
 QString FormatDuration(std::chrono::milliseconds limit);
 
-// The --help text, with the exit codes; logFile is where the log's lines go.
-QString WorkOnceHelp(const QString& logFile);
+// The --help text, with the exit codes.
+QString WorkOnceHelp();
 
 } // namespace torvane::cli

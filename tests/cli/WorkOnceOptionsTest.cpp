@@ -90,13 +90,13 @@ TEST(WorkOnceOptionsTest, DurationsAreShownInTheirLargestWholeUnit)
 
 TEST(WorkOnceOptionsTest, HelpListsEveryExitCode)
 {
-    const QString help = cli::WorkOnceHelp(QStringLiteral("/home/u/.local/state/Torvane/torvane.log"));
+    const QString help = cli::WorkOnceHelp();
     for (const cli::ExitCode code :
          {cli::ExitCode::Success, cli::ExitCode::Usage, cli::ExitCode::NoAccount, cli::ExitCode::VersionFailed,
           cli::ExitCode::LoginRefused, cli::ExitCode::TimedOut, cli::ExitCode::AnotherCopy,
           cli::ExitCode::AccountLocked, cli::ExitCode::NoKeywords})
         EXPECT_TRUE(help.contains(QStringLiteral("\n  %1  ").arg(static_cast<int>(code)))) << static_cast<int>(code);
-    EXPECT_TRUE(help.contains(QStringLiteral("\n/home/u/.local/state/Torvane/torvane.log\n")));
+    EXPECT_TRUE(help.contains(QStringLiteral("torvane.log"))) << "the help does not say where the log is";
 }
 
 TEST(WorkOnceOptionsTest, TheSwitchIsFoundAnywhereAfterTheProgramName)
