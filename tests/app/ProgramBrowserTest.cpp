@@ -125,7 +125,10 @@ TEST(ProgramBrowserTest, NoPieceOfThePasswordIsWrittenAndAPageCannotShapeTheLog)
     program.setStandardOutputFile(output.filePath(QStringLiteral("stdout.txt")));
     const QString errors = output.filePath(QStringLiteral("stderr.txt"));
     program.setStandardErrorFile(errors);
-    program.start(QStringLiteral(TORVANE_EXECUTABLE), {});
+    QTemporaryDir folder;
+    const QString copy = copyOfTheProgram(QStringLiteral(TORVANE_EXECUTABLE), folder.path());
+    ASSERT_FALSE(copy.isEmpty()) << "cannot copy the program";
+    program.start(copy, {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     const QString login = windowOf(program.processId(), LoginTitle);
@@ -190,7 +193,10 @@ TEST(ProgramBrowserTest, KeysOnAPanelTabNeverStartAWorkRunOnTheHiddenPage)
     program.setProcessEnvironment(programEnvironment(server, runtime));
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QProcess::nullDevice());
-    program.start(QStringLiteral(TORVANE_EXECUTABLE), {});
+    QTemporaryDir folder;
+    const QString copy = copyOfTheProgram(QStringLiteral(TORVANE_EXECUTABLE), folder.path());
+    ASSERT_FALSE(copy.isEmpty()) << "cannot copy the program";
+    program.start(copy, {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     const QString login = windowOf(program.processId(), LoginTitle);
@@ -245,7 +251,10 @@ TEST(ProgramBrowserTest, AfterSignInTheEngineLoadsAndThePanelBrowserSignsIn)
     program.setStandardOutputFile(QProcess::nullDevice());
     const QString errors = runtime.filePath(QStringLiteral("stderr.txt"));
     program.setStandardErrorFile(errors);
-    program.start(QStringLiteral(TORVANE_EXECUTABLE), {});
+    QTemporaryDir folder;
+    const QString copy = copyOfTheProgram(QStringLiteral(TORVANE_EXECUTABLE), folder.path());
+    ASSERT_FALSE(copy.isEmpty()) << "cannot copy the program";
+    program.start(copy, {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     const QString login = windowOf(program.processId(), LoginTitle);

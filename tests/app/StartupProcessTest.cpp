@@ -15,6 +15,7 @@
 
 namespace {
 
+using torvane::testing::copyOfTheProgram;
 using torvane::testing::endProgram;
 using torvane::testing::LoginTitle;
 using torvane::testing::memoryMap;
@@ -49,6 +50,9 @@ protected:
         ASSERT_TRUE(m_runtime.isValid());
         QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ASSERT_EQ(visibleWindowsNamed(LoginTitle), 0) << "another login window is already on this display";
+        ASSERT_TRUE(m_folder.isValid());
+        m_program = copyOfTheProgram(QStringLiteral(TORVANE_EXECUTABLE), m_folder.path());
+        ASSERT_FALSE(m_program.isEmpty()) << "cannot copy the program";
     }
 
     // With logLines, the program's debug lines of the window flow are kept
@@ -68,12 +72,15 @@ protected:
             env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("torvane.cycle.debug=true"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(logLines ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(TORVANE_EXECUTABLE), arguments);
+        p->start(m_program, arguments);
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
     }
 
     QTemporaryDir m_runtime;
+    // The copy of the program every start runs, and its folder.
+    QTemporaryDir m_folder;
+    QString m_program;
 };
 
 } // namespace

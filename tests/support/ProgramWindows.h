@@ -3,7 +3,9 @@
 // The windows of real programs started by a test on its display, found and
 // driven through the X server with xdotool.
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
@@ -19,6 +21,20 @@ inline QByteArray memoryMap(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// A copy of the built program, with the libraries beside it, in folder; its
+// path, or empty when it cannot be made. A copy reads the Dud.ini beside
+// itself, so the account a developer's own run of the built program
+// remembered (./run) never reaches the test's login window.
+inline QString copyOfTheProgram(const QString& executable, const QString& folder)
+{
+    const QFileInfo program(executable);
+    const QDir built = program.absoluteDir();
+    for (const QString& name : built.entryList({program.fileName(), QStringLiteral("*.so")}, QDir::Files))
+        if (!QFile::copy(built.filePath(name), QDir(folder).filePath(name)))
+            return {};
+    return QDir(folder).filePath(program.fileName());
 }
 
 // Asks the program to end, and kills it when it has not within 10 s.
