@@ -3,8 +3,14 @@
 #include "service/Catalogue.h"
 
 #include "cli/SystemTexts.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/Console.h"
 #include "platform/DailySchedule.h"
+#include "platform/SystemServices.h"
+#include "platform/ini/IniProfileFile.h"
+#include "settings/SettingsFile.h"
+
+#include <QCoreApplication>
 
 namespace torvane::app {
 namespace {
@@ -28,6 +34,7 @@ const QString HelpText = QStringLiteral("用法：torvane [r]\n"
 
 const QString ScheduleSwitch = QStringLiteral("--schedule-daily");
 const QString UnscheduleSwitch = QStringLiteral("--unschedule-daily");
+const QString ForceSwitch = QStringLiteral("--force");
 
 QStringList argumentsOf(int argc, const char* const* argv)
 {
@@ -47,6 +54,20 @@ void say(const QString& text, bool fault)
         platform::WriteStandardError(QStringLiteral("torvane: ") + text);
     else
         platform::WriteStandardOutput(text);
+}
+
+// The remembered account exactly as the daily run reads it (cli/RunWorkOnce):
+// Dud.ini where SettingsFilePath finds it, the password from the system's
+// credential store.
+settings::RememberedAccount rememberedAsTheRunReadsIt(int argc, char** argv)
+{
+    int count = argc;
+    QCoreApplication app(count, argv);
+    QCoreApplication::setApplicationName(platform::ApplicationTitle);
+    platform::IniProfileFile ini;
+    const auto credentials = platform::MakeSystemCredentialStore();
+    const settings::SettingsAccess access{ini, *credentials, &settings::SettingsFilePath};
+    return settings::LoadRememberedAccount(access);
 }
 
 } // namespace
@@ -82,19 +103,32 @@ std::optional<ScheduleCommand> ParseScheduleCommand(const QStringList& arguments
         return std::nullopt;
     if (arguments[1] == UnscheduleSwitch) {
         if (arguments.size() == 2)
-            return ScheduleCommand{true, {}};
+            return ScheduleCommand{true, {}, false};
         *error = QStringLiteral("%1 不带其他参数").arg(UnscheduleSwitch);
         return std::nullopt;
     }
-    const QTime at = arguments.size() == 3 ? QTime::fromString(arguments[2], QStringLiteral("H:mm")) : QTime();
-    if (!at.isValid() || arguments[2].size() > 5) {
-        *error = QStringLiteral("%1 需要一个时间，例如 %1 09:30").arg(ScheduleSwitch);
+    QStringList rest = arguments.mid(2);
+    const bool force = rest.removeOne(ForceSwitch);
+    const QTime at = rest.size() == 1 && rest[0].size() <= 5 ? QTime::fromString(rest[0], QStringLiteral("H:mm"))
+                                                             : QTime();
+    if (!at.isValid()) {
+        *error = QStringLiteral("%1 需要一个时间，例如 %1 09:30（可再加 %2）").arg(ScheduleSwitch, ForceSwitch);
         return std::nullopt;
     }
-    return ScheduleCommand{false, at};
+    return ScheduleCommand{false, at, force};
 }
 
-std::optional<int> AnswerScheduleOptions(int argc, const char* const* argv)
+std::optional<QString> MissingForDailyRun(const settings::RememberedAccount& remembered)
+{
+    // The run's login checks the account first, then the password.
+    if (remembered.account.isEmpty())
+        return QStringLiteral("没有记住的帐号");
+    if (remembered.password.isEmpty())
+        return QStringLiteral("记住的帐号“%1”没有密码（%2里没有）").arg(remembered.account, cli::CredentialStoreName);
+    return std::nullopt;
+}
+
+std::optional<int> AnswerScheduleOptions(int argc, char** argv)
 {
     QString error;
     const std::optional<ScheduleCommand> command = ParseScheduleCommand(argumentsOf(argc, argv), &error);
@@ -102,7 +136,24 @@ std::optional<int> AnswerScheduleOptions(int argc, const char* const* argv)
         return std::nullopt;
     if (!command) {
         say(error + u'\n', true);
-        return 2;
+        return int(ScheduleExit::Usage);
+    }
+    // Where there is no scheduler the command only says what to use instead.
+    if (!command->remove && platform::HasDailyScheduler()) {
+        if (const std::optional<QString> missing = MissingForDailyRun(rememberedAsTheRunReadsIt(argc, argv))) {
+            if (!command->force) {
+                say(QStringLiteral("没有安排每日工作：%1，每天的运行都会以退出码 3 结束（没有记住的帐号或密码）。"
+                                   "请先在登录窗口勾选“记住用户信息”登录一次；仍要安排，请用 "
+                                   "torvane %2 %3 %4\n")
+                        .arg(*missing, ScheduleSwitch, command->at.toString(QStringLiteral("HH:mm")), ForceSwitch),
+                    true);
+                return int(ScheduleExit::RunWouldFail);
+            }
+            say(QStringLiteral("注意：%1，每天的运行都会以退出码 3 结束（没有记住的帐号或密码），"
+                               "直到您在登录窗口勾选“记住用户信息”登录一次\n")
+                    .arg(*missing),
+                true);
+        }
     }
     const platform::ScheduleOutcome outcome = command->remove ? platform::UnscheduleDailyRun()
                                                               : platform::ScheduleDailyRun(command->at);
@@ -110,15 +161,15 @@ std::optional<int> AnswerScheduleOptions(int argc, const char* const* argv)
     say(outcome.text + u'\n', outcome.result != Result::Done);
     switch (outcome.result) {
     case Result::Done:
-        return 0;
+        return int(ScheduleExit::Done);
     case Result::Refused:
-        return 1;
+        return int(ScheduleExit::SchedulerRefused);
     case Result::NoScheduler:
-        return 2;
+        return int(ScheduleExit::Usage);
     case Result::UnsafeFolder:
-        return 3;
+        return int(ScheduleExit::UnsafeFolder);
     }
-    return 1;
+    return int(ScheduleExit::SchedulerRefused);
 }
 
 } // namespace torvane::app

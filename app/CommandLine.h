@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/RememberedAccount.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QTime>
@@ -27,11 +29,13 @@ std::optional<ImmediateAnswer> ImmediateAnswerFor(const QStringList& arguments);
 // application object.
 std::optional<int> AnswerImmediateOptions(int argc, const char* const* argv);
 
-// "--schedule-daily HH:MM" (or H:MM) and "--unschedule-daily", each the
-// whole command line: the daily run's task in the system's scheduler.
+// "--schedule-daily HH:MM" (or H:MM), with "--force" before or after the
+// time, and "--unschedule-daily", each the whole command line: the daily
+// run's task in the system's scheduler.
 struct ScheduleCommand {
     bool remove = false;
     QTime at; // when !remove
+    bool force = false; // schedule even where every run would end for want of an account or password
 };
 
 // The command, or nothing for a command line that is neither; error gets
@@ -39,9 +43,27 @@ struct ScheduleCommand {
 // result is empty then too).
 std::optional<ScheduleCommand> ParseScheduleCommand(const QStringList& arguments, QString* error);
 
+// What the daily run would find missing in the remembered account it signs
+// in with (as LoadRememberedAccount gives it): the account, or its password
+// in the credential store. Each run then ends with exit code 3 before it
+// asks the service anything. Nothing when both are there.
+std::optional<QString> MissingForDailyRun(const settings::RememberedAccount& remembered);
+
+// The schedule commands' exit codes.
+enum class ScheduleExit : int {
+    Done = 0,
+    SchedulerRefused = 1, // the scheduler could not be reached or refused
+    Usage = 2, // a wrong command line, or no scheduler to ask (Linux: the systemd timer)
+    UnsafeFolder = 3, // others may change the program's folder or the program
+    RunWouldFail = 4, // no remembered account or password: not scheduled without --force
+};
+
 // Carries out the process's own schedule command, if it has one, says what
-// was done (or why not), and returns the exit code: 0 done, 2 a wrong
-// command line or no scheduler to ask, 1 the scheduler refused.
-std::optional<int> AnswerScheduleOptions(int argc, const char* const* argv);
+// was done (or why not), and returns its exit code (ScheduleExit). Before
+// scheduling where the system has a scheduler, the remembered account is
+// read as the daily run reads it: a run that would find no account or
+// password is not scheduled (RunWouldFail), unless forced, which schedules
+// and still says what is missing.
+std::optional<int> AnswerScheduleOptions(int argc, char** argv);
 
 } // namespace torvane::app

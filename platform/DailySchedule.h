@@ -23,15 +23,27 @@ struct ScheduleOutcome {
     QString text;
 };
 
-// Makes (or replaces) the task that runs the program beside this one every
-// day at the local time at, and, when a day was missed (the computer was
-// off), as soon as it can. It runs only while the user is logged on, as the
-// remembered password is theirs. Refused (UnsafeFolder) when the access list
-// of the program's folder or of the program lets anybody but the user, the
-// system and the administrators change it.
+// Whether this system keeps the daily run in a scheduler these calls reach
+// (Windows). Where it does not, both calls only say what to use instead
+// (NoScheduler), and nothing needs to be checked before them.
+bool HasDailyScheduler();
+
+// Makes (or replaces) this copy's task, which runs the program beside this
+// one every day at the local time at, and, when a day was missed (the
+// computer was off), as soon as it can. It runs only while the user is
+// logged on, as the remembered password is theirs. Each copy has a task of
+// its own, named after its folder; the installed copy's keeps the name
+// earlier releases gave every copy's (DailyTaskName). A task of that plain
+// name that runs this very program (an earlier release's, made from this
+// copy) is this copy's too: it is replaced. The text names the task and
+// the program it runs. Refused (UnsafeFolder) when the access list of the
+// program's folder or of the program lets anybody but the user, the system
+// and the administrators change it.
 ScheduleOutcome ScheduleDailyRun(QTime at);
 
-// Removes that task; done when there was none.
+// Removes this copy's task (and the plain-named one when it runs this
+// program), naming each and the program it ran; done, and saying so, when
+// there was none.
 ScheduleOutcome UnscheduleDailyRun();
 
 } // namespace torvane::platform

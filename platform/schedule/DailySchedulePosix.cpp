@@ -10,6 +10,11 @@ const QString UseTheTimer = QStringLiteral(
 
 } // namespace
 
+bool HasDailyScheduler()
+{
+    return false;
+}
+
 ScheduleOutcome ScheduleDailyRun(QTime)
 {
     return {ScheduleOutcome::Result::NoScheduler, UseTheTimer};

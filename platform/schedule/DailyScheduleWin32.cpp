@@ -2,9 +2,14 @@
 // COM interface (ITaskService), as schtasks does it.
 #include "platform/DailySchedule.h"
 
+#include "platform/schedule/DailyTaskName.h"
+
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <QXmlStreamReader>
 
 #include <iterator>
 #include <utility>
@@ -86,12 +91,6 @@ QString userName()
     return GetUserNameW(name, &size) ? QString::fromWCharArray(name) : QStringLiteral("user");
 }
 
-// The task's name: machine-wide, so it carries the user's name.
-QString taskName()
-{
-    return QStringLiteral("Torvane daily (%1)").arg(userName());
-}
-
 // torvane.exe beside this program (this may be torvane.com).
 QString windowedProgram()
 {
@@ -99,6 +98,73 @@ QString windowedProgram()
     const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
     const QFileInfo file(QString::fromWCharArray(self, int(length)));
     return QDir::toNativeSeparators(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".exe")));
+}
+
+const wchar_t* wide(const QString& text)
+{
+    return reinterpret_cast<const wchar_t*>(text.utf16());
+}
+
+// The path of an existing file or folder as the file system spells it, the
+// same however it was reached (in another case, by short 8.3 names, through
+// a link). A path that cannot be opened comes back as it is written.
+QString canonicalPath(const QString& path)
+{
+    const QString written = QDir::toNativeSeparators(QDir::cleanPath(path));
+    const HANDLE file = CreateFileW(wide(written), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return written;
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleW(file, buffer, DWORD(std::size(buffer)),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (length == 0 || length >= std::size(buffer))
+        return written;
+    // "\\?\D:\..." or "\\?\UNC\server\...": the forms without the prefix.
+    const QString spelled = QString::fromWCharArray(buffer, int(length));
+    if (spelled.startsWith(QLatin1String("\\\\?\\UNC\\")))
+        return QStringLiteral("\\\\") + spelled.mid(8);
+    if (spelled.startsWith(QLatin1String("\\\\?\\")))
+        return spelled.mid(4);
+    return spelled;
+}
+
+// This copy of the program, and its task.
+struct Copy {
+    QString program; // torvane.exe, which the task runs
+    bool installed = false; // in the folder the installer puts it in
+    QString taskName; // its own task's
+    QString plainName; // what earlier releases named every copy's task
+};
+
+Copy thisCopy()
+{
+    Copy copy;
+    copy.program = windowedProgram();
+    const QString folder = canonicalPath(QFileInfo(copy.program).absolutePath());
+    const QString localAppData = qEnvironmentVariable("LOCALAPPDATA");
+    copy.installed = !localAppData.isEmpty()
+        && SameWindowsPath(folder, canonicalPath(QDir(localAppData).filePath(QStringLiteral("Programs/Torvane"))));
+    const QString user = userName();
+    copy.taskName = DailyTaskName(user, folder, copy.installed);
+    copy.plainName = PlainDailyTaskName(user);
+    return copy;
+}
+
+// Whether a task's program is this one, however either is spelled.
+bool isThisProgram(const QString& taskProgram, const Copy& copy)
+{
+    if (taskProgram.isEmpty())
+        return false;
+    QString path = taskProgram.trimmed();
+    if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+        path = path.mid(1, path.size() - 2);
+    wchar_t expanded[MAX_PATH * 4];
+    const DWORD length = ExpandEnvironmentStringsW(wide(path), expanded, DWORD(std::size(expanded)));
+    if (length > 0 && length <= std::size(expanded))
+        path = QString::fromWCharArray(expanded);
+    return SameWindowsPath(canonicalPath(path), canonicalPath(copy.program));
 }
 
 // The accounts whose change to a file is no danger to the user's own task:
@@ -202,13 +268,70 @@ QString openRoot(Com<ITaskService>& service, Com<ITaskFolder>& root)
     return FAILED(r) ? failure(QStringLiteral("打开任务计划程序的任务文件夹"), r) : QString();
 }
 
+bool isMissing(HRESULT result)
+{
+    return result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+}
+
+// The Command of the first Exec action in a task's definition as Task
+// Scheduler stores it (XML, in UTF-16 or UTF-8); empty when it names none.
+QString commandInDefinition(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    bool inExec = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"Exec")
+            inExec = true;
+        else if (reader.isEndElement() && reader.name() == u"Exec")
+            inExec = false;
+        else if (inExec && reader.isStartElement() && reader.name() == u"Command")
+            return reader.readElementText().trimmed();
+    }
+    return {};
+}
+
+// The program a task in the root folder runs: its first action's, as Task
+// Scheduler gives it. Wine's Task Scheduler gives no actions (it keeps none
+// of those it is given, and reads none of a stored definition): then the
+// definition stored under %SystemRoot%\System32\Tasks is read instead, where
+// the user may read it. Empty when neither tells.
+QString programOf(IRegisteredTask* task, const QString& name)
+{
+    Com<ITaskDefinition> definition;
+    Com<IActionCollection> actions;
+    Com<IAction> action;
+    Com<IExecAction> exec;
+    LONG count = 0;
+    if (SUCCEEDED(task->get_Definition(definition.put())) && SUCCEEDED(definition->get_Actions(actions.put()))
+        && SUCCEEDED(actions->get_Count(&count)) && count > 0 && SUCCEEDED(actions->get_Item(1, action.put()))
+        && SUCCEEDED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.put())))) {
+        BSTR path = nullptr;
+        if (SUCCEEDED(exec->get_Path(&path)) && path) {
+            const QString program = QString::fromWCharArray(path, int(SysStringLen(path)));
+            SysFreeString(path);
+            if (!program.isEmpty())
+                return program;
+        }
+    }
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, UINT(std::size(system)));
+    if (length == 0 || length >= std::size(system))
+        return {};
+    QFile stored(QString::fromWCharArray(system, int(length)) + QStringLiteral("\\Tasks\\") + name);
+    if (!stored.open(QIODevice::ReadOnly))
+        return {};
+    return commandInDefinition(stored.read(1 << 20));
+}
+
 } // namespace
 
 ScheduleOutcome ScheduleDailyRun(QTime at)
 {
     // The task runs whatever is in the program's folder, every day, as the
     // user: nobody else may be able to put anything there.
-    const QString program = windowedProgram();
+    const Copy copy = thisCopy();
+    const QString& program = copy.program;
     const QString programFolder = QDir::toNativeSeparators(QFileInfo(program).absolutePath());
     for (const QString& path : {programFolder, program}) {
         if (const QString others = othersWhoMayWrite(path); !others.isEmpty()) {
@@ -238,7 +361,7 @@ ScheduleOutcome ScheduleDailyRun(QTime at)
     Com<IRegistrationInfo> info;
     if (SUCCEEDED(task->get_RegistrationInfo(info.put()))) {
         const Text author(QStringLiteral("Torvane"));
-        const Text description(QStringLiteral("每天登录并完成一次 Torvane 工作（torvane.exe --work-once）"));
+        const Text description(QStringLiteral("每天登录并完成一次 Torvane 工作（%1 --work-once）").arg(program));
         info->put_Author(author);
         info->put_Description(description);
     }
@@ -289,30 +412,90 @@ ScheduleOutcome ScheduleDailyRun(QTime at)
     exec->put_Arguments(arguments);
     exec->put_WorkingDirectory(folder);
 
-    const Text name(taskName());
+    // The plain-named task: an earlier release's from this copy is replaced
+    // by this copy's own; the installed copy's own is that name.
+    bool replacesPlain = false;
+    QString plainRan;
+    {
+        Com<IRegisteredTask> plain;
+        const Text plainName(copy.plainName);
+        if (SUCCEEDED(root->GetTask(plainName, plain.put()))) {
+            plainRan = programOf(plain.get(), copy.plainName);
+            replacesPlain = !copy.installed && isThisProgram(plainRan, copy);
+        }
+    }
+
+    const Text name(copy.taskName);
     Com<IRegisteredTask> registered;
     VARIANT noPassword = none();
     r = root->RegisterTaskDefinition(name, task.get(), TASK_CREATE_OR_UPDATE, none(), none(),
                                      TASK_LOGON_INTERACTIVE_TOKEN, noPassword, registered.put());
     if (FAILED(r))
         return {ScheduleOutcome::Result::Refused, failure(make, r)};
-    return {ScheduleOutcome::Result::Done,
-            QStringLiteral("已安排每日工作：每天 %1 运行 %2 --work-once（任务“%3”；错过的一天在开机后补上）")
-                .arg(at.toString(QStringLiteral("HH:mm")), program, taskName())};
+    QString text = QStringLiteral("已安排每日工作：每天 %1 运行 %2 --work-once（任务“%3”；错过的一天在开机后补上）")
+                       .arg(at.toString(QStringLiteral("HH:mm")), program, copy.taskName);
+    if (replacesPlain) {
+        const Text plainName(copy.plainName);
+        r = root->DeleteTask(plainName, 0);
+        if (FAILED(r) && !isMissing(r))
+            return {ScheduleOutcome::Result::Refused,
+                    text
+                        + QStringLiteral("\n但旧版本为这个副本安排的任务“%1”无法删除（Task Scheduler 错误 0x%2），"
+                                         "它也每天运行这个程序：请在任务计划程序里删除它")
+                              .arg(copy.plainName)
+                              .arg(quint32(r), 8, 16, QLatin1Char('0'))};
+        text += QStringLiteral("\n旧版本为这个副本安排的任务“%1”已由它取代（已删除）").arg(copy.plainName);
+    } else if (copy.installed && !plainRan.isEmpty() && !isThisProgram(plainRan, copy)) {
+        text += QStringLiteral("\n这个任务此前运行的是 %1，现在运行这个程序").arg(plainRan);
+    }
+    return {ScheduleOutcome::Result::Done, text};
 }
 
 ScheduleOutcome UnscheduleDailyRun()
 {
+    const Copy copy = thisCopy();
     const ComScope com;
     Com<ITaskService> service;
     Com<ITaskFolder> root;
     if (const QString error = openRoot(service, root); !error.isEmpty())
         return {ScheduleOutcome::Result::Refused, error};
-    const Text name(taskName());
-    const HRESULT r = root->DeleteTask(name, 0);
-    if (FAILED(r) && r != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
-        return {ScheduleOutcome::Result::Refused, failure(QStringLiteral("取消每日工作"), r)};
-    return {ScheduleOutcome::Result::Done, QStringLiteral("每日工作已取消（任务“%1”）").arg(taskName())};
+
+    // This copy's own task, and, for a copy that is not the installed one,
+    // the plain-named task an earlier release made from it.
+    QStringList names{copy.taskName};
+    if (!copy.installed)
+        names << copy.plainName;
+    QStringList removed;
+    for (const QString& taskName : names) {
+        const Text name(taskName);
+        Com<IRegisteredTask> task;
+        HRESULT r = root->GetTask(name, task.put());
+        if (isMissing(r))
+            continue;
+        if (FAILED(r))
+            return {ScheduleOutcome::Result::Refused, failure(QStringLiteral("读取任务“%1”").arg(taskName), r)};
+        const QString ran = programOf(task.get(), taskName);
+        const bool legacy = taskName != copy.taskName;
+        if (legacy && !isThisProgram(ran, copy))
+            continue; // another copy's
+        r = root->DeleteTask(name, 0);
+        if (FAILED(r) && !isMissing(r))
+            return {ScheduleOutcome::Result::Refused, failure(QStringLiteral("取消每日工作"), r)};
+        // Its name says whose it is where Task Scheduler does not say what it runs.
+        const QString program = ran.isEmpty() ? copy.program : ran;
+        removed << (legacy ? QStringLiteral("旧版本为这个副本安排的任务“%1”（运行 %2 --work-once）")
+                           : QStringLiteral("任务“%1”（运行 %2 --work-once）"))
+                       .arg(taskName, program);
+    }
+    if (removed.isEmpty())
+        return {ScheduleOutcome::Result::Done, QStringLiteral("没有安排每日工作（任务“%1”不存在）").arg(copy.taskName)};
+    return {ScheduleOutcome::Result::Done,
+            QStringLiteral("每日工作已取消：删除了") + removed.join(QStringLiteral("、"))};
+}
+
+bool HasDailyScheduler()
+{
+    return true;
 }
 
 } // namespace torvane::platform
