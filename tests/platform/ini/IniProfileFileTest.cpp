@@ -1,6 +1,6 @@
 #include "platform/ini/IniProfileFile.h"
 
-#include "platform/CodePage.h"
+#include "tests/platform/ini/TextForms.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@
 #include <optional>
 
 using torvane::platform::IniProfileFile;
-namespace codepage = torvane::platform::codepage;
+using torvane::tests::TextForm;
+using torvane::tests::TextForms;
 
 namespace {
 
@@ -170,31 +171,6 @@ TEST_F(IniFolder, EveryValueReadsBackAsWritten)
     }
 }
 
-// The forms Notepad saves a file in: ANSI (GBK here), "Unicode" (UTF-16LE),
-// "UTF-8" and "Unicode big endian", each but ANSI behind its mark.
-struct TextForm {
-    const char* name;
-    QByteArray (*file)(const QString& text); // the file holding text, its mark first
-};
-
-QByteArray utf16(const QString& text, bool littleEndian)
-{
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8);
-        const char low = char(c.unicode() & 0xFF);
-        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
-    }
-    return bytes;
-}
-
-const TextForm TextForms[] = {
-    {"GBK", [](const QString& text) { return codepage::Encode(text); }},
-    {"UTF-16LE", [](const QString& text) { return QByteArrayLiteral("\xFF\xFE") + utf16(text, true); }},
-    {"UTF-8", [](const QString& text) { return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8(); }},
-    {"UTF-16BE", [](const QString& text) { return QByteArrayLiteral("\xFE\xFF") + utf16(text, false); }},
-};
-
 // 上, 丽 and 不 are U+4E0A, U+4E3D and U+4E0D: in UTF-16 their code units hold
 // the bytes of LF, "=" and CR.
 const QString UnitsLikeLineBreaks = QStringLiteral("上丽不");
@@ -272,7 +248,7 @@ TEST_F(IniFolder, WritesEveryFormInItsOwnForm)
 // write adds, which stay whole code units.
 TEST_F(IniFolder, AnOddByteAtTheEndOfAUtf16FileStaysLast)
 {
-    const TextForm& utf16le = TextForms[1];
+    const TextForm& utf16le = torvane::tests::Utf16Le;
     for (const QString& before : {QStringLiteral("[User]\r\nUname=old\r\n"), QStringLiteral("[User]\r\nUname=old")}) {
         SCOPED_TRACE(before.toStdString());
         setFile(utf16le.file(before) + 'A');
