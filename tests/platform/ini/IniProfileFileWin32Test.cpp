@@ -162,7 +162,8 @@ const Write Writes[] = {
 TEST_F(SystemProfile, AFileEitherWroteReadsTheSameThroughTheOtherAndKeepsItsMark)
 {
     for (const TextForm& form : TextForms) {
-        for (const QString& start : {QString(), QStringLiteral("[User]\r\nUname=old\r\nRemUser=1\r\n[Other]\r\nk=v\r\n")}) {
+        for (const QString& start :
+             {QString(), QStringLiteral("[User]\r\nUname=old\r\nRemUser=1\r\n[Other]\r\nk=v\r\n")}) {
             const QByteArray before = form.file(start);
             const QByteArray mark = form.file(QString());
             const QString ours = newFile(before);

@@ -28,7 +28,8 @@ inline QByteArray Utf16(const QString& text, bool littleEndian)
 inline const TextForm Gbk{"GBK", [](const QString& text) { return platform::codepage::Encode(text); }};
 inline const TextForm Utf16Le{"UTF-16LE",
                               [](const QString& text) { return QByteArrayLiteral("\xFF\xFE") + Utf16(text, true); }};
-inline const TextForm Utf8{"UTF-8", [](const QString& text) { return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8(); }};
+inline const TextForm Utf8{"UTF-8",
+                           [](const QString& text) { return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8(); }};
 inline const TextForm Utf16Be{"UTF-16BE",
                               [](const QString& text) { return QByteArrayLiteral("\xFE\xFF") + Utf16(text, false); }};
 
