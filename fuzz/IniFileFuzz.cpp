@@ -1,10 +1,14 @@
 // The INI file: a file of any bytes, then one write of one key. A write that
 // is refused leaves every byte as it was; a write that is taken reads back as
-// written (as the code page holds it, cut to 259 bytes), and every other line
-// of the file keeps its text and its line ending.
+// written (as the code page holds it, cut to 259 bytes), the file keeps its
+// form (GBK, or UTF-8 or UTF-16 behind its mark), and every other line of the
+// file keeps its text and its line ending.
 //
 // Input: file bytes, then section, key and value, separated by NUL bytes; the
 // names and the value are UTF-8. Missing parts are "User", "Uname" and "".
+// An input that starts with a UTF-16 mark (FF FE or FE FF) is UTF-16 of that
+// order throughout: the file, its mark first, then the names and the value,
+// separated by NUL code units.
 #include "fuzz/FuzzCheck.h"
 #include "platform/CodePage.h"
 #include "platform/ini/IniProfileFile.h"
@@ -26,26 +30,65 @@ struct Line {
     QByteArray ending;
 };
 
-// Lines as the file holds them, ended by CR LF, LF or a lone CR, as Windows
-// reads them; a line keeps its ending, so a CRLF line that turned into an LF
-// line shows as changed.
-std::vector<Line> linesOf(const QByteArray& bytes)
+// The mark a file starts with, told the way the Windows profile functions
+// tell it, and the bytes of its code units (2 for UTF-16, else 1).
+struct Form {
+    QByteArray mark;
+    qsizetype width = 1;
+    bool littleEndian = true;
+};
+
+Form formOf(const QByteArray& bytes)
 {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return {bytes.left(3)};
+    if (bytes.startsWith("\xFF\xFE"))
+        return {bytes.left(2), 2, true};
+    if (bytes.startsWith("\xFE\xFF"))
+        return {bytes.left(2), 2, false};
+    return {};
+}
+
+char16_t unitAt(const QByteArray& bytes, qsizetype offset, const Form& form)
+{
+    if (form.width == 1)
+        return quint8(bytes[offset]);
+    const auto a = quint8(bytes[offset]);
+    const auto b = quint8(bytes[offset + 1]);
+    return form.littleEndian ? char16_t(a | b << 8) : char16_t(a << 8 | b);
+}
+
+struct Lines {
     std::vector<Line> lines;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
+    QByteArray tail; // half a code unit at the end of a UTF-16 file
+};
+
+// Lines as the file holds them after its mark, ended by CR LF, LF or a lone
+// CR code unit, as Windows reads them; a line keeps its ending, so a CRLF
+// line that turned into an LF line shows as changed.
+Lines linesOf(const QByteArray& bytes)
+{
+    const Form form = formOf(bytes);
+    const qsizetype w = form.width;
+    const qsizetype size = form.mark.size() + (bytes.size() - form.mark.size()) / w * w;
+    const auto unit = [&](qsizetype offset) { return unitAt(bytes, offset, form); };
+    Lines out;
+    out.tail = bytes.mid(size);
+    qsizetype pos = form.mark.size();
+    while (pos < size) {
         qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        if (end == bytes.size()) {
-            lines.push_back({bytes.mid(pos), {}});
+        while (end < size && unit(end) != u'\n' && unit(end) != u'\r')
+            end += w;
+        if (end == size) {
+            out.lines.push_back({bytes.mid(pos, size - pos), {}});
             break;
         }
-        const qsizetype next = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
-        lines.push_back({bytes.mid(pos, end - pos), bytes.mid(end, next - end)});
+        const bool crlf = unit(end) == u'\r' && end + w < size && unit(end + w) == u'\n';
+        const qsizetype next = end + (crlf ? 2 : 1) * w;
+        out.lines.push_back({bytes.mid(pos, end - pos), bytes.mid(end, next - end)});
         pos = next;
     }
-    return lines;
+    return out;
 }
 
 // The same line, or the file's last line that had no ending and gained one.
@@ -60,8 +103,12 @@ bool sameLine(const Line& was, const Line& now)
 // header and its key at the end; every other line is as it was.
 void checkOtherLinesSurvive(const QByteArray& before, const QByteArray& after)
 {
-    const std::vector<Line> b = linesOf(before);
-    const std::vector<Line> a = linesOf(after);
+    check(formOf(after).mark == formOf(before).mark, "the file keeps its form");
+    const Lines linesBefore = linesOf(before);
+    const Lines linesAfter = linesOf(after);
+    check(linesAfter.tail == linesBefore.tail, "half a code unit at the end stays at the end");
+    const std::vector<Line>& b = linesBefore.lines;
+    const std::vector<Line>& a = linesAfter.lines;
     std::size_t prefix = 0;
     while (prefix < a.size() && prefix < b.size() && sameLine(b[prefix], a[prefix]))
         ++prefix;
@@ -93,9 +140,40 @@ QString readBack(const QString& value)
     return platform::codepage::Decode(bytes.left(end));
 }
 
-QString part(const QList<QByteArray>& parts, qsizetype i, const QString& missing)
+struct Input {
+    QByteArray file;
+    QString section = QStringLiteral("User");
+    QString key = QStringLiteral("Uname");
+    QString value;
+};
+
+Input inputOf(const QByteArray& data)
 {
-    return i < parts.size() ? QString::fromUtf8(parts[i]) : missing;
+    Input in;
+    const Form form = formOf(data);
+    if (form.width == 1) {
+        const QList<QByteArray> parts = data.split('\0');
+        in.file = parts[0];
+        QString* texts[] = {&in.section, &in.key, &in.value};
+        for (qsizetype i = 1; i < parts.size() && i <= 3; ++i)
+            *texts[i - 1] = QString::fromUtf8(parts[i]);
+        return in;
+    }
+    // UTF-16 throughout: the file runs up to the first NUL code unit.
+    qsizetype pos = form.mark.size();
+    while (pos + 1 < data.size() && unitAt(data, pos, form) != 0)
+        pos += 2;
+    in.file = pos + 1 < data.size() ? data.left(pos) : data;
+    QString* texts[] = {&in.section, &in.key, &in.value};
+    for (QString* text : texts) {
+        if (pos + 1 >= data.size())
+            break;
+        pos += 2;
+        text->clear();
+        for (; pos + 1 < data.size() && unitAt(data, pos, form) != 0; pos += 2)
+            text->append(QChar(unitAt(data, pos, form)));
+    }
+    return in;
 }
 
 } // namespace
@@ -106,12 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(folder.isValid(), "a temporary folder");
     const QString path = folder.filePath(QStringLiteral("Dud.ini"));
 
-    const QList<QByteArray> parts =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0');
-    const QByteArray before = parts[0];
-    const QString section = part(parts, 1, QStringLiteral("User"));
-    const QString key = part(parts, 2, QStringLiteral("Uname"));
-    const QString value = part(parts, 3, QString());
+    const Input in = inputOf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QByteArray& before = in.file;
+    const QString& section = in.section;
+    const QString& key = in.key;
+    const QString& value = in.value;
 
     {
         QFile file(path);

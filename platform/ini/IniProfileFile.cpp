@@ -15,9 +15,108 @@ namespace {
 // The Windows functions read into a buffer of 260 bytes, NUL included.
 constexpr qsizetype MaxValueBytes = 259;
 
+// The text form of a file, told by its first bytes as the Windows profile
+// functions tell it: the mark of UTF-8 or of UTF-16 in either byte order, or
+// else the ANSI code page, GBK. Lines are split, parsed and written in code
+// units of the file's own form, so a write never mixes two forms.
+class TextForm {
+public:
+    static TextForm of(const QByteArray& content)
+    {
+        for (const Kind kind : {Kind::Utf8, Kind::Utf16Le, Kind::Utf16Be})
+            if (content.startsWith(TextForm(kind).mark()))
+                return TextForm(kind);
+        return TextForm(Kind::Gbk);
+    }
+
+    QByteArray mark() const
+    {
+        switch (m_kind) {
+        case Kind::Gbk:
+            return {};
+        case Kind::Utf8:
+            return QByteArrayLiteral("\xEF\xBB\xBF");
+        case Kind::Utf16Le:
+            return QByteArrayLiteral("\xFF\xFE");
+        case Kind::Utf16Be:
+            return QByteArrayLiteral("\xFE\xFF");
+        }
+        return {};
+    }
+
+    // Bytes per code unit: CR, LF, "=" and blanks are each one code unit,
+    // never part of a longer character (a GBK or UTF-8 byte sequence).
+    qsizetype unitSize() const { return isUtf16() ? 2 : 1; }
+
+    char16_t unit(const QByteArray& bytes, qsizetype index) const
+    {
+        if (!isUtf16())
+            return quint8(bytes[index]);
+        const auto first = quint8(bytes[2 * index]);
+        const auto second = quint8(bytes[2 * index + 1]);
+        return m_kind == Kind::Utf16Le ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+    }
+
+    QString decode(const QByteArray& bytes) const
+    {
+        switch (m_kind) {
+        case Kind::Gbk:
+            return codepage::Decode(bytes);
+        case Kind::Utf8:
+            return QString::fromUtf8(bytes);
+        case Kind::Utf16Le:
+        case Kind::Utf16Be:
+            break;
+        }
+        QString text;
+        text.reserve(bytes.size() / 2);
+        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+            text.append(QChar(unit(bytes, i)));
+        return text;
+    }
+
+    // Text in the file's form. What the writer hands it is text GBK holds:
+    // names are checked, values pass through GBK first (fromGbk).
+    QByteArray encode(const QString& text) const
+    {
+        switch (m_kind) {
+        case Kind::Gbk:
+            return codepage::Encode(text);
+        case Kind::Utf8:
+            return text.toUtf8();
+        case Kind::Utf16Le:
+        case Kind::Utf16Be:
+            break;
+        }
+        QByteArray bytes;
+        bytes.reserve(text.size() * 2);
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xFF);
+            bytes.append(m_kind == Kind::Utf16Le ? low : high);
+            bytes.append(m_kind == Kind::Utf16Le ? high : low);
+        }
+        return bytes;
+    }
+
+    // GBK bytes in the file's form: as they are in a GBK file, as their text
+    // in any other.
+    QByteArray fromGbk(const QByteArray& gbk) const
+    {
+        return m_kind == Kind::Gbk ? gbk : encode(codepage::Decode(gbk));
+    }
+
+private:
+    enum class Kind { Gbk, Utf8, Utf16Le, Utf16Be };
+    explicit TextForm(Kind kind) : m_kind(kind) {}
+    bool isUtf16() const { return m_kind == Kind::Utf16Le || m_kind == Kind::Utf16Be; }
+
+    Kind m_kind;
+};
+
 struct Line {
-    QByteArray text; // without its line ending
-    QByteArray ending; // "\r\n", "\n", "\r", or empty on a last line that has none
+    QByteArray text; // in the file's form, without its line ending
+    QByteArray ending; // CR LF, LF, CR, or empty on a last line that has none
 };
 
 struct ParsedLine {
@@ -54,10 +153,10 @@ bool sameName(const QString& a, const QString& b)
 }
 
 // Works on decoded text: "]" and "[" can be the trail byte of a GBK character.
-ParsedLine parse(const QByteArray& bytes)
+ParsedLine parse(const QString& text)
 {
     using Kind = ParsedLine::Kind;
-    const QString line = trimBlanks(codepage::Decode(bytes));
+    const QString line = trimBlanks(text);
     if (line.startsWith(u'[')) {
         const qsizetype close = line.indexOf(u']');
         if (close < 0)
@@ -73,29 +172,39 @@ ParsedLine parse(const QByteArray& bytes)
 }
 
 struct ParsedFile {
+    TextForm form;
     std::vector<Line> lines;
     std::vector<ParsedLine> parsed;
+    // Half a code unit at the end of a UTF-16 file: kept, and kept last, so
+    // that lines added before it stay whole code units.
+    QByteArray tail;
 
-    explicit ParsedFile(const QByteArray& content)
+    explicit ParsedFile(const QByteArray& content) : form(TextForm::of(content))
     {
+        const QByteArray body = content.mid(form.mark().size());
+        const qsizetype width = form.unitSize();
+        const qsizetype units = body.size() / width;
+        tail = body.mid(units * width);
+        const auto at = [&](qsizetype i) { return form.unit(body, i); };
+        const auto bytes = [&](qsizetype from, qsizetype to) { return body.mid(from * width, (to - from) * width); };
         // A line ends at CR LF, at LF, or at a lone CR, as Windows reads
-        // these files. Neither byte is ever the second byte of a GBK character.
+        // these files.
         qsizetype pos = 0;
-        while (pos < content.size()) {
+        while (pos < units) {
             qsizetype textEnd = pos;
-            while (textEnd < content.size() && content[textEnd] != '\n' && content[textEnd] != '\r')
+            while (textEnd < units && at(textEnd) != u'\n' && at(textEnd) != u'\r')
                 ++textEnd;
-            if (textEnd == content.size()) {
-                lines.push_back({content.mid(pos), {}});
+            if (textEnd == units) {
+                lines.push_back({bytes(pos, units), {}});
                 break;
             }
-            const bool crlf = content[textEnd] == '\r' && textEnd + 1 < content.size() && content[textEnd + 1] == '\n';
+            const bool crlf = at(textEnd) == u'\r' && textEnd + 1 < units && at(textEnd + 1) == u'\n';
             const qsizetype next = textEnd + (crlf ? 2 : 1);
-            lines.push_back({content.mid(pos, textEnd - pos), content.mid(textEnd, next - textEnd)});
+            lines.push_back({bytes(pos, textEnd), bytes(textEnd, next)});
             pos = next;
         }
         for (const Line& line : lines)
-            parsed.push_back(parse(line.text));
+            parsed.push_back(parse(form.decode(line.text)));
     }
 
     // The header of the first section called name, or nothing.
@@ -131,7 +240,28 @@ struct ParsedFile {
         for (const Line& line : lines)
             if (!line.ending.isEmpty())
                 return line.ending;
-        return QByteArrayLiteral("\r\n");
+        return form.encode(QStringLiteral("\r\n"));
+    }
+
+    bool isBlankLine(std::size_t index) const { return trimBlanks(form.decode(lines[index].text)).isEmpty(); }
+
+    // The bytes of a key's line up to its first "=", without the blanks
+    // around the name: the key keeps its spelling in the file.
+    QByteArray keyPart(std::size_t index) const
+    {
+        const QByteArray& text = lines[index].text;
+        const qsizetype width = form.unitSize();
+        const qsizetype units = text.size() / width;
+        const auto blank = [&](qsizetype i) { return isBlank(QChar(form.unit(text, i))); };
+        qsizetype end = 0;
+        while (end < units && form.unit(text, end) != u'=')
+            ++end;
+        qsizetype begin = 0;
+        while (begin < end && blank(begin))
+            ++begin;
+        while (end > begin && blank(end - 1))
+            --end;
+        return text.mid(begin * width, (end - begin) * width);
     }
 
     void insertAfter(std::size_t index, const QByteArray& text)
@@ -152,10 +282,10 @@ struct ParsedFile {
 
     QByteArray content() const
     {
-        QByteArray out;
+        QByteArray out = form.mark();
         for (const Line& line : lines)
             out += line.text + line.ending;
-        return out;
+        return out + tail;
     }
 };
 
@@ -221,21 +351,6 @@ bool isWritableValue(const QString& value)
     return !hasLineBreak(value);
 }
 
-// The bytes of a key's line up to its "=", without the blanks around the
-// name: the key keeps its spelling in the file. "=" and blanks are never the
-// second byte of a GBK character, so this works on the bytes as they are.
-QByteArray keyPart(const QByteArray& line)
-{
-    qsizetype end = line.indexOf('=');
-    qsizetype begin = 0;
-    const auto blank = [&](qsizetype i) { return isBlank(QChar(char16_t(quint8(line[i])))); };
-    while (begin < end && blank(begin))
-        ++begin;
-    while (end > begin && blank(end - 1))
-        --end;
-    return line.mid(begin, end - begin);
-}
-
 // The form a value is written in, so that reading gives it back unchanged.
 QString storedForm(const QString& value)
 {
@@ -273,21 +388,24 @@ bool IniProfileFile::writeString(const QString& section, const QString& key, con
         return false;
 
     ParsedFile file(*content);
-    const QByteArray stored = codepage::Encode(storedForm(value));
+    // The value crosses as GBK, as through WritePrivateProfileStringA: a
+    // character GBK cannot hold is a "?" in a file of any form.
+    const QByteArray stored = file.form.fromGbk(codepage::Encode(storedForm(value)));
+    const QByteArray equals = file.form.encode(QStringLiteral("="));
     if (const auto header = file.findSection(section)) {
         if (const auto line = file.findKey(*header, key)) {
-            file.lines[*line].text = keyPart(file.lines[*line].text) + '=' + stored;
+            file.lines[*line].text = file.keyPart(*line) + equals + stored;
         } else {
             std::size_t last = *header;
             const std::size_t end = file.sectionEnd(*header);
             for (std::size_t i = *header + 1; i < end; ++i)
-                if (!file.lines[i].text.trimmed().isEmpty())
+                if (!file.isBlankLine(i))
                     last = i;
-            file.insertAfter(last, codepage::Encode(key) + '=' + stored);
+            file.insertAfter(last, file.form.encode(key) + equals + stored);
         }
     } else {
-        file.append('[' + codepage::Encode(section) + ']');
-        file.append(codepage::Encode(key) + '=' + stored);
+        file.append(file.form.encode(u'[' + section + u']'));
+        file.append(file.form.encode(key) + equals + stored);
     }
 
     // QSaveFile writes a temporary file beside the target, syncs it and renames

@@ -1,5 +1,6 @@
 #include "platform/ini/IniProfileFile.h"
 
+#include "tests/platform/ini/TextForms.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <optional>
 
 using torvane::platform::IniProfileFile;
+using torvane::tests::TextForm;
+using torvane::tests::TextForms;
 
 namespace {
 
@@ -165,6 +168,94 @@ TEST_F(IniFolder, EveryValueReadsBackAsWritten)
         SCOPED_TRACE(value.toStdString());
         EXPECT_TRUE(m_ini.writeString(User, Uname, value, path()));
         EXPECT_EQ(m_ini.readString(User, Uname, QStringLiteral("dflt"), path()), value);
+    }
+}
+
+// 上, 丽 and 不 are U+4E0A, U+4E3D and U+4E0D: in UTF-16 their code units hold
+// the bytes of LF, "=" and CR.
+const QString UnitsLikeLineBreaks = QStringLiteral("上丽不");
+
+struct FormReadCase {
+    const char* what;
+    QString file;
+    QString key;
+    QString expected; // with default "dflt"
+};
+
+const FormReadCase FormReadCases[] = {
+    {"a remembered account", "[User]\r\nUname=用户\r\nRemUser=1\r\n", Uname, "用户"},
+    {"the key after it", "[User]\r\nUname=用户\r\nRemUser=1\r\n", QStringLiteral("RemUser"), "1"},
+    {"blanks, quotes and case", " [ user ] \r\n\tUNAME = \" 用户 \" \r\n", Uname, " 用户 "},
+    {"LF and lone CR line endings", "[Other]\nUname=x\r[User]\rUname=用户\n", Uname, "用户"},
+    {"code units that hold the bytes of LF, = and CR", "[User]\r\nUname=" + UnitsLikeLineBreaks + "\r\n", Uname,
+     UnitsLikeLineBreaks},
+    {"a missing key", "[User]\r\nRemUser=1\r\n", Uname, "dflt"},
+    {"a mark alone", "", Uname, "dflt"},
+    {"a character GBK cannot hold reads as ?", "[User]\r\nUname=\u0E01用\r\n", Uname, "?用"},
+    {"cut to 259 GBK bytes, not 259 characters", "[User]\r\nUname=x" + QString(130, u'啊') + "\r\n", Uname,
+     "x" + QString(129, u'啊')},
+};
+
+TEST_F(IniFolder, ReadsEveryForm)
+{
+    for (const TextForm& form : TextForms) {
+        for (const FormReadCase& c : FormReadCases) {
+            SCOPED_TRACE(std::string(form.name) + ": " + c.what);
+            setFile(form.file(c.file));
+            EXPECT_EQ(m_ini.readString(User, c.key, QStringLiteral("dflt"), path()), c.expected);
+            EXPECT_EQ(file(), form.file(c.file)) << "reading changed the file";
+        }
+    }
+}
+
+struct FormWriteCase {
+    const char* what;
+    QString before;
+    QString key;
+    QString value;
+    QString after;
+};
+
+const FormWriteCase FormWriteCases[] = {
+    {"the save of an existing key", "[User]\r\nUname=old\r\nRemUser=1\r\n", Uname, "用户",
+     "[User]\r\nUname=用户\r\nRemUser=1\r\n"},
+    {"a new key", "[User]\r\nUname=用户\r\n", QStringLiteral("RemUser"), "1", "[User]\r\nUname=用户\r\nRemUser=1\r\n"},
+    {"a new section", "[Other]\r\nk=v\r\n", Uname, "用户", "[Other]\r\nk=v\r\n[User]\r\nUname=用户\r\n"},
+    {"a mark alone", "", Uname, "用户", "[User]\r\nUname=用户\r\n"},
+    {"the key keeps its spelling", "[user]\r\n  UNAME = old \r\n", Uname, "用户", "[user]\r\nUNAME=用户\r\n"},
+    {"LF endings, and code units that hold the bytes of LF, = and CR",
+     "[User]\nUname=" + UnitsLikeLineBreaks + "\n; " + UnitsLikeLineBreaks + "\n", QStringLiteral("RemUser"), "0",
+     "[User]\nUname=" + UnitsLikeLineBreaks + "\n; " + UnitsLikeLineBreaks + "\nRemUser=0\n"},
+    {"a character GBK cannot hold is written as ?", "[User]\r\nUname=\r\n", Uname, "\u0E01用",
+     "[User]\r\nUname=?用\r\n"},
+};
+
+// Every save keeps the file's form and mark: new and changed lines are in the
+// form of the lines around them, and every other byte stays.
+TEST_F(IniFolder, WritesEveryFormInItsOwnForm)
+{
+    for (const TextForm& form : TextForms) {
+        for (const FormWriteCase& c : FormWriteCases) {
+            SCOPED_TRACE(std::string(form.name) + ": " + c.what);
+            setFile(form.file(c.before));
+            EXPECT_TRUE(m_ini.writeString(User, c.key, c.value, path()));
+            EXPECT_EQ(file(), form.file(c.after));
+        }
+    }
+}
+
+// Half a code unit at the end of a UTF-16 file stays there, after the lines a
+// write adds, which stay whole code units.
+TEST_F(IniFolder, AnOddByteAtTheEndOfAUtf16FileStaysLast)
+{
+    const TextForm& utf16le = torvane::tests::Utf16Le;
+    for (const QString& before : {QStringLiteral("[User]\r\nUname=old\r\n"), QStringLiteral("[User]\r\nUname=old")}) {
+        SCOPED_TRACE(before.toStdString());
+        setFile(utf16le.file(before) + 'A');
+        EXPECT_EQ(m_ini.readString(User, Uname, QString(), path()), QStringLiteral("old"));
+        EXPECT_TRUE(m_ini.writeString(User, QStringLiteral("RemUser"), QStringLiteral("1"), path()));
+        EXPECT_EQ(file(), utf16le.file(QStringLiteral("[User]\r\nUname=old\r\nRemUser=1\r\n")) + 'A');
+        EXPECT_EQ(m_ini.readString(User, QStringLiteral("RemUser"), QString(), path()), QStringLiteral("1"));
     }
 }
 
