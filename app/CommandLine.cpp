@@ -2,13 +2,11 @@
 
 #include "service/Catalogue.h"
 
+#include "cli/RunWorkOnce.h"
 #include "cli/SystemTexts.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Console.h"
 #include "platform/DailySchedule.h"
-#include "platform/SystemServices.h"
-#include "platform/ini/IniProfileFile.h"
-#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 
@@ -56,18 +54,13 @@ void say(const QString& text, bool fault)
         platform::WriteStandardOutput(text);
 }
 
-// The remembered account exactly as the daily run reads it (cli/RunWorkOnce):
-// Dud.ini where SettingsFilePath finds it, the password from the system's
-// credential store.
+// The remembered account exactly as the daily run reads it.
 settings::RememberedAccount rememberedAsTheRunReadsIt(int argc, char** argv)
 {
     int count = argc;
     QCoreApplication app(count, argv);
     QCoreApplication::setApplicationName(platform::ApplicationTitle);
-    platform::IniProfileFile ini;
-    const auto credentials = platform::MakeSystemCredentialStore();
-    const settings::SettingsAccess access{ini, *credentials, &settings::SettingsFilePath};
-    return settings::LoadRememberedAccount(access);
+    return cli::LoadTheRunsRememberedAccount();
 }
 
 } // namespace

@@ -92,6 +92,14 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, const plat
 
 } // namespace
 
+settings::RememberedAccount LoadTheRunsRememberedAccount()
+{
+    // Read exactly as the login window reads it when it loads.
+    platform::IniProfileFile ini;
+    const auto credentials = platform::MakeSystemCredentialStore();
+    return settings::LoadRememberedAccount({ini, *credentials, &settings::SettingsFilePath});
+}
+
 int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyRunning)
 {
     // Output nobody reads any longer (`| head -n 1`, a full disk) is lost,
@@ -126,9 +134,6 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
         return fault(ExitCode::AnotherCopy, QStringLiteral("Torvane 已经在运行，没有开始工作"));
 
     std::function<settings::RememberedAccount()> account;
-    platform::IniProfileFile ini;
-    const auto credentials = platform::MakeSystemCredentialStore();
-    const settings::SettingsAccess access{ini, *credentials, &settings::SettingsFilePath};
     if (options->passwordFromStdin) {
         const auto password = platform::ReadPasswordLine(options->timeLimit);
         if (!password)
@@ -138,8 +143,7 @@ int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyR
             return settings::RememberedAccount{name, password, 0};
         };
     } else {
-        // Read exactly as the login window reads it when it loads.
-        account = [&access] { return settings::LoadRememberedAccount(access); };
+        account = &LoadTheRunsRememberedAccount;
     }
 
     platform::SystemClock clock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/RememberedAccount.h"
+
 #include <functional>
 
 namespace torvane::cli {
@@ -14,5 +16,10 @@ namespace torvane::cli {
 // the process ends) and tells whether another copy holds it; it is asked
 // once, after the command line was found usable.
 int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyRunning);
+
+// The account `torvane --work-once` signs in with when none is given: the
+// login window's remembered one (Dud.ini, the password from the system's
+// credential store). Needs an application object.
+settings::RememberedAccount LoadTheRunsRememberedAccount();
 
 } // namespace torvane::cli
