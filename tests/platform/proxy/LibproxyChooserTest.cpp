@@ -233,9 +233,12 @@ TEST_F(LibproxyChooserTest, AProxyThatWantsASignInGetsTheOneInItsAddressAndNoLog
         EXPECT_EQ(fetch.openUrl(serviceUrl()), QString::fromLatin1(ForwardProxy::RefusalBody));
         EXPECT_EQ(fetch.lastReport().httpStatus, 407);
     }
+    // The ports are chosen by the system and may themselves hold "407":
+    // only the refusal's own words count.
     const QStringList lines = log.lines();
-    EXPECT_EQ(lines.filter(QStringLiteral("407")).size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("407")).join(QString()).contains(proxyAddress()), true);
+    const QStringList refusals = lines.filter(QStringLiteral("(HTTP 407)"));
+    EXPECT_EQ(refusals.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(refusals.join(QString()).contains(proxyAddress())) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("s3cret")).isEmpty()) << lines.join(u'\n').toStdString();
 }
 
