@@ -10,8 +10,8 @@
 #include "platform/widgets/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
-#include "ui/work/PanelLetGo.h"
-#include "ui/work/PanelTabs.h"
+#include "logic/work/PanelLetGo.h"
+#include "logic/work/PanelTabs.h"
 #include "ui/work/WindowSight.h"
 #include "ui/work/WorkWindow.h"
 

@@ -1,6 +1,6 @@
 #include "cli/ConsoleViews.h"
 
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 namespace torvane::cli {
 

@@ -2,8 +2,8 @@
 
 #include "cli/ConsoleStatus.h"
 #include "platform/Dialogs.h"
-#include "ui/account/LoginView.h"
-#include "ui/work/WorkPage.h"
+#include "logic/account/LoginView.h"
+#include "logic/work/WorkPage.h"
 
 #include <functional>
 

@@ -9,8 +9,8 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "settings/RememberedAccount.h"
-#include "ui/account/LoginAttempt.h"
-#include "ui/work/WorkCycle.h"
+#include "logic/account/LoginAttempt.h"
+#include "logic/work/WorkCycle.h"
 
 #include <chrono>
 #include <functional>

@@ -3,7 +3,7 @@
 // field never fails, whatever the service or a proxy sends.
 #include "fuzz/FuzzCheck.h"
 #include "service/Replies.h"
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 using namespace torvane;
 using namespace torvane::service;

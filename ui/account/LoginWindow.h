@@ -7,8 +7,8 @@
 #include "platform/qtcore/QtTimer.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "ui/account/LoginAttempt.h"
-#include "ui/account/LoginView.h"
+#include "logic/account/LoginAttempt.h"
+#include "logic/account/LoginView.h"
 
 #include <QWidget>
 

@@ -4,8 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
-#include "ui/account/RegistrationForm.h"
-#include "ui/account/RegistrationView.h"
+#include "logic/account/RegistrationForm.h"
+#include "logic/account/RegistrationView.h"
 
 #include <QDialog>
 

@@ -6,7 +6,7 @@
 #include "platform/qtcore/FetchWait.h"
 #include "platform/widgets/WindowRestore.h"
 #include "ui/work/Artwork.h"
-#include "ui/work/TrayEvent.h"
+#include "logic/work/TrayEvent.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/work/RunNotices.h"
-#include "ui/work/TrayEvent.h"
+#include "logic/work/RunNotices.h"
+#include "logic/work/TrayEvent.h"
 
 #include <QObject>
 #include <QSystemTrayIcon>

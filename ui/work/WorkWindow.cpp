@@ -10,9 +10,9 @@
 #include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
-#include "ui/work/CloseRequest.h"
+#include "logic/work/CloseRequest.h"
 #include "ui/work/TabStrip.h"
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 #include <QApplication>
 #include <QCloseEvent>

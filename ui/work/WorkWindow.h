@@ -4,8 +4,8 @@
 #include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "ui/work/PanelView.h"
-#include "ui/work/WorkPage.h"
+#include "logic/work/PanelView.h"
+#include "logic/work/WorkPage.h"
 #include "ui/work/WorkTray.h"
 
 #include <QPointer>

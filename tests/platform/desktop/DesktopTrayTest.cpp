@@ -11,7 +11,7 @@
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/SystemServices.h"
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 

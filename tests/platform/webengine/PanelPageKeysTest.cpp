@@ -12,7 +12,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/SystemServices.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/work/PanelTabs.h"
+#include "logic/work/PanelTabs.h"
 #include "ui/work/WorkWindow.h"
 
 #include <gtest/gtest.h>

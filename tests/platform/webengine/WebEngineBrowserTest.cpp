@@ -12,7 +12,7 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/work/PanelTabs.h"
+#include "logic/work/PanelTabs.h"
 
 #include "tests/support/QStringPrinter.h"
 

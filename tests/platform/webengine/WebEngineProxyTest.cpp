@@ -13,7 +13,7 @@
 #include "tests/platform/fetch/LoopbackServer.h"
 #include "tests/support/ForwardProxy.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/work/PanelTabs.h"
+#include "logic/work/PanelTabs.h"
 
 #include "tests/support/QStringPrinter.h"
 

@@ -13,7 +13,7 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "service/Session.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/FakeDialogs.h"
-#include "ui/work/PanelTabs.h"
-#include "ui/work/TrayEvent.h"
-#include "ui/work/WorkCycle.h"
+#include "logic/work/PanelTabs.h"
+#include "logic/work/TrayEvent.h"
+#include "logic/work/WorkCycle.h"
 
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"

@@ -1,4 +1,4 @@
-#include "ui/work/PanelLetGo.h"
+#include "logic/work/PanelLetGo.h"
 
 #include "platform/Log.h"
 

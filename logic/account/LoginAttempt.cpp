@@ -1,4 +1,4 @@
-#include "ui/account/LoginAttempt.h"
+#include "logic/account/LoginAttempt.h"
 
 #include "platform/Log.h"
 #include "service/Replies.h"

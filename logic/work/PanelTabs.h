@@ -3,7 +3,7 @@
 #include "platform/Browser.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "ui/work/PanelView.h"
+#include "logic/work/PanelView.h"
 
 #include <QString>
 

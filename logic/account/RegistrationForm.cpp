@@ -1,8 +1,8 @@
-#include "ui/account/RegistrationForm.h"
+#include "logic/account/RegistrationForm.h"
 
 #include "service/Replies.h"
-#include "ui/account/FieldRules.h"
-#include "ui/account/RegistrationDomains.h"
+#include "logic/account/FieldRules.h"
+#include "logic/account/RegistrationDomains.h"
 
 #include <cstdint>
 #include <random>

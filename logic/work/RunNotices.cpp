@@ -1,6 +1,6 @@
-#include "ui/work/RunNotices.h"
+#include "logic/work/RunNotices.h"
 
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 namespace torvane::ui::work {
 

@@ -1,8 +1,8 @@
 // Letting the panel page go while the work window is out of sight, on the
 // virtual clock, with the panel tabs that bring it back.
-#include "ui/work/PanelLetGo.h"
+#include "logic/work/PanelLetGo.h"
 
-#include "ui/work/PanelTabs.h"
+#include "logic/work/PanelTabs.h"
 
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/VirtualClock.h"

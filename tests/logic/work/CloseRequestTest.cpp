@@ -1,4 +1,4 @@
-#include "ui/work/CloseRequest.h"
+#include "logic/work/CloseRequest.h"
 
 #include "tests/support/QStringPrinter.h"
 

@@ -1,4 +1,4 @@
-#include "ui/work/PanelTabs.h"
+#include "logic/work/PanelTabs.h"
 
 #include "platform/Log.h"
 #include "service/Replies.h"

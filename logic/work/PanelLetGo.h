@@ -2,7 +2,7 @@
 
 #include "platform/Browser.h"
 #include "platform/Timer.h"
-#include "ui/work/PanelView.h"
+#include "logic/work/PanelView.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/work/TrayEvent.h"
+#include "logic/work/TrayEvent.h"
 
 namespace torvane::ui::work {
 

@@ -5,7 +5,7 @@
 #include "platform/Timer.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "ui/work/WorkPage.h"
+#include "logic/work/WorkPage.h"
 
 #include <QString>
 

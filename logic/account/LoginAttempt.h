@@ -7,7 +7,7 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "settings/RememberedAccount.h"
-#include "ui/account/LoginView.h"
+#include "logic/account/LoginView.h"
 
 #include <QString>
 

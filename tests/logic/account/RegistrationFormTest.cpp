@@ -1,4 +1,4 @@
-#include "ui/account/RegistrationForm.h"
+#include "logic/account/RegistrationForm.h"
 
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/VirtualClock.h"

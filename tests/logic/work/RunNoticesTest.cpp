@@ -1,7 +1,7 @@
-#include "ui/work/RunNotices.h"
+#include "logic/work/RunNotices.h"
 
 #include "tests/support/QStringPrinter.h"
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 

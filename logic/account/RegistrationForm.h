@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
-#include "ui/account/RegistrationView.h"
+#include "logic/account/RegistrationView.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/account/LoginAttempt.h"
+#include "logic/account/LoginAttempt.h"
 
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/VirtualClock.h"

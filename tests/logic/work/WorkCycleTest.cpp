@@ -1,4 +1,4 @@
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
 #include "service/Catalogue.h"
 #include "service/Session.h"

@@ -1,6 +1,6 @@
-#include "ui/work/WorkCycle.h"
+#include "logic/work/WorkCycle.h"
 
-#include "ui/work/Guarded.h"
+#include "logic/work/Guarded.h"
 
 #include "platform/Log.h"
 #include "service/Replies.h"

@@ -1,4 +1,4 @@
-#include "ui/work/PanelTabs.h"
+#include "logic/work/PanelTabs.h"
 
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/VirtualClock.h"

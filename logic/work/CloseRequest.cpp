@@ -1,7 +1,7 @@
-#include "ui/work/CloseRequest.h"
+#include "logic/work/CloseRequest.h"
 
 #include "platform/ApplicationTitle.h"
-#include "ui/work/Guarded.h"
+#include "logic/work/Guarded.h"
 
 namespace torvane::ui::work {
 

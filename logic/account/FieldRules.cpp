@@ -1,4 +1,4 @@
-#include "ui/account/FieldRules.h"
+#include "logic/account/FieldRules.h"
 
 #include <array>
 
