@@ -3,6 +3,8 @@
 #include "app/BrowserLoader.h"
 #include "app/LateBrowser.h"
 #include "app/ToolkitTranslations.h"
+#include "logic/work/PanelLetGo.h"
+#include "logic/work/PanelTabs.h"
 #include "platform/Log.h"
 #include "platform/SystemServices.h"
 #include "platform/qtcore/FetchWait.h"
@@ -10,8 +12,6 @@
 #include "platform/widgets/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
-#include "logic/work/PanelLetGo.h"
-#include "logic/work/PanelTabs.h"
 #include "ui/work/WindowSight.h"
 #include "ui/work/WorkWindow.h"
 

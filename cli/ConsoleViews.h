@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/ConsoleStatus.h"
-#include "platform/Dialogs.h"
 #include "logic/account/LoginView.h"
 #include "logic/work/WorkPage.h"
+#include "platform/Dialogs.h"
 
 #include <functional>
 

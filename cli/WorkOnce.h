@@ -3,14 +3,14 @@
 #include "cli/ConsoleStatus.h"
 #include "cli/ConsoleViews.h"
 #include "cli/WorkOnceOptions.h"
+#include "logic/account/LoginPresenter.h"
+#include "logic/work/WorkCycle.h"
 #include "platform/EventPump.h"
 #include "platform/HttpFetch.h"
 #include "platform/Timer.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "settings/RememberedAccount.h"
-#include "logic/account/LoginAttempt.h"
-#include "logic/work/WorkCycle.h"
 
 #include <chrono>
 #include <functional>
@@ -51,7 +51,7 @@ ExitCode ExitCodeOf(WorkOnceOutcome outcome);
 QString UnreachableText(const platform::FetchReport& report);
 
 // One sign-in and one work run without windows, on the login window's and
-// the work cycle's own logic (`LoginAttempt`, `WorkCycle`) through console
+// the work cycle's own logic (`LoginPresenter`, `WorkCycle`) through console
 // views: the load, one click on "登 陆", and after a successful login one
 // click on "开 始"; the run ends with the success text, or at the first poll
 // that says the account has no keywords (nothing the run can wait for).
@@ -115,7 +115,7 @@ private:
     ConsoleLoginView m_loginView;
     ConsoleDialogs m_dialogs;
     ConsoleWorkPage m_workPage;
-    ui::account::LoginAttempt m_login;
+    ui::account::LoginPresenter m_login;
     ui::work::WorkCycle m_cycle;
     std::optional<WorkOnceOutcome> m_outcome;
 };

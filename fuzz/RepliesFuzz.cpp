@@ -2,8 +2,8 @@
 // falls in exactly the class its length and text give, and reading the state
 // field never fails, whatever the service or a proxy sends.
 #include "fuzz/FuzzCheck.h"
-#include "service/Replies.h"
 #include "logic/work/WorkCycle.h"
+#include "service/Replies.h"
 
 using namespace torvane;
 using namespace torvane::service;

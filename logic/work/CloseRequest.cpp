@@ -1,7 +1,7 @@
 #include "logic/work/CloseRequest.h"
 
-#include "platform/ApplicationTitle.h"
 #include "logic/work/Guarded.h"
+#include "platform/ApplicationTitle.h"
 
 namespace torvane::ui::work {
 

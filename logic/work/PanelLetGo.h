@@ -1,8 +1,8 @@
 #pragma once
 
+#include "logic/work/PanelView.h"
 #include "platform/Browser.h"
 #include "platform/Timer.h"
-#include "logic/work/PanelView.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "logic/work/PanelView.h"
 #include "platform/Browser.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "logic/work/PanelView.h"
 
 #include <QString>
 

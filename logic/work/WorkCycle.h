@@ -1,11 +1,11 @@
 #pragma once
 
+#include "logic/work/WorkPage.h"
 #include "platform/EventPump.h"
 #include "platform/HttpFetch.h"
 #include "platform/Timer.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "logic/work/WorkPage.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/account/LoginPresenter.h"
+#include "logic/account/LoginView.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
@@ -7,8 +9,6 @@
 #include "platform/qtcore/QtTimer.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "logic/account/LoginAttempt.h"
-#include "logic/account/LoginView.h"
 
 #include <QWidget>
 
@@ -78,7 +78,7 @@ private:
     platform::QtTimer m_Timer1;
     std::unique_ptr<platform::HttpFetch> m_UserInet;
     platform::QtEventPump m_eventPump;
-    LoginAttempt m_attempt;
+    LoginPresenter m_attempt;
 };
 
 } // namespace torvane::ui::account

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "logic/account/RegistrationPresenter.h"
+#include "logic/account/RegistrationView.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
-#include "logic/account/RegistrationForm.h"
-#include "logic/account/RegistrationView.h"
 
 #include <QDialog>
 
@@ -55,7 +55,7 @@ private:
     QPushButton* m_BtnReg;
 
     std::unique_ptr<platform::HttpFetch> m_RegInet;
-    RegistrationForm m_form;
+    RegistrationPresenter m_form;
 };
 
 } // namespace torvane::ui::account

@@ -1,12 +1,12 @@
 #include "ui/work/WorkTray.h"
 
+#include "logic/work/TrayEvent.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Notifier.h"
 #include "platform/TrayArea.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/widgets/WindowRestore.h"
 #include "ui/work/Artwork.h"
-#include "logic/work/TrayEvent.h"
 
 #include <QEvent>
 #include <QGuiApplication>

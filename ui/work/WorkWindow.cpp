@@ -1,5 +1,7 @@
 #include "ui/work/WorkWindow.h"
 
+#include "logic/work/CloseRequest.h"
+#include "logic/work/WorkCycle.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Twips.h"
 #include "platform/qtcore/FetchWait.h"
@@ -10,9 +12,7 @@
 #include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
-#include "logic/work/CloseRequest.h"
 #include "ui/work/TabStrip.h"
-#include "logic/work/WorkCycle.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "logic/work/PanelView.h"
+#include "logic/work/WorkPage.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "logic/work/PanelView.h"
-#include "logic/work/WorkPage.h"
 #include "ui/work/WorkTray.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "logic/work/RunNotices.h"
 
-#include "tests/support/QStringPrinter.h"
 #include "logic/work/WorkCycle.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 // window on any desktop is test_work_tray's (tests/ui/work/WorkTrayTest.cpp).
 #include "ui/work/WorkWindow.h"
 
+#include "logic/work/WorkCycle.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/SystemServices.h"
-#include "logic/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include "devserver/DevServer.h"
+#include "logic/work/PanelTabs.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
@@ -12,7 +13,6 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/SystemServices.h"
 #include "tests/support/WaitUntil.h"
-#include "logic/work/PanelTabs.h"
 #include "ui/work/WorkWindow.h"
 
 #include <gtest/gtest.h>

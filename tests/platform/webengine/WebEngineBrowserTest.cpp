@@ -3,6 +3,7 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include "devserver/DevServer.h"
+#include "logic/work/PanelTabs.h"
 #include "platform/Twips.h"
 #include "platform/fetch/CurlFetch.h"
 #include "platform/qtcore/FetchWait.h"
@@ -12,7 +13,6 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/WaitUntil.h"
-#include "logic/work/PanelTabs.h"
 
 #include "tests/support/QStringPrinter.h"
 

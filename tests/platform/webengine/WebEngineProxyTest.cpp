@@ -6,6 +6,7 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include "devserver/DevServer.h"
+#include "logic/work/PanelTabs.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
@@ -13,7 +14,6 @@
 #include "tests/platform/fetch/LoopbackServer.h"
 #include "tests/support/ForwardProxy.h"
 #include "tests/support/WaitUntil.h"
-#include "logic/work/PanelTabs.h"
 
 #include "tests/support/QStringPrinter.h"
 

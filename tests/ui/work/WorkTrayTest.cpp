@@ -5,6 +5,7 @@
 // own notification area on the session bus is tested in tests/platform/desktop.
 #include "ui/work/WorkWindow.h"
 
+#include "logic/work/WorkCycle.h"
 #include "platform/Notifier.h"
 #include "platform/TrayArea.h"
 #include "platform/qtcore/SystemClock.h"
@@ -13,7 +14,6 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"
-#include "logic/work/WorkCycle.h"
 
 #include <gtest/gtest.h>
 

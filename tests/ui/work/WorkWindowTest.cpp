@@ -1,6 +1,9 @@
 #include "ui/work/WorkWindow.h"
 
 #include "devserver/DevServer.h"
+#include "logic/work/PanelTabs.h"
+#include "logic/work/TrayEvent.h"
+#include "logic/work/WorkCycle.h"
 #include "platform/Twips.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/SystemClock.h"
@@ -10,9 +13,6 @@
 #include "service/Session.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/FakeDialogs.h"
-#include "logic/work/PanelTabs.h"
-#include "logic/work/TrayEvent.h"
-#include "logic/work/WorkCycle.h"
 
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"

@@ -1,4 +1,4 @@
-#include "logic/account/LoginAttempt.h"
+#include "logic/account/LoginPresenter.h"
 
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/VirtualClock.h"
@@ -9,8 +9,8 @@
 
 using namespace torvane;
 using namespace torvane::testing;
-using torvane::ui::account::LoginAttempt;
 using torvane::ui::account::LoginHooks;
+using torvane::ui::account::LoginPresenter;
 using torvane::ui::account::LoginView;
 
 namespace {
@@ -43,7 +43,7 @@ public:
     bool loginEnabled = true;
 };
 
-class LoginAttemptTest : public ::testing::Test {
+class LoginPresenterTest : public ::testing::Test {
 protected:
     LoginHooks hooks()
     {
@@ -98,10 +98,10 @@ protected:
     FakeDialogs dialogs;
     QStringList log;
     int signedIn = 0;
-    LoginAttempt attempt{view, *timer1, userInet, pump, dialogs, catalogue, session, hooks()};
+    LoginPresenter attempt{view, *timer1, userInet, pump, dialogs, catalogue, session, hooks()};
 };
 
-TEST_F(LoginAttemptTest, LoadSizesTheWindowAndFillsTheBoxesFromTheRememberedAccount)
+TEST_F(LoginPresenterTest, LoadSizesTheWindowAndFillsTheBoxesFromTheRememberedAccount)
 {
     struct Row {
         int remember;
@@ -118,7 +118,7 @@ TEST_F(LoginAttemptTest, LoadSizesTheWindowAndFillsTheBoxesFromTheRememberedAcco
     }
 }
 
-TEST_F(LoginAttemptTest, DesignTextIsHiddenOneSecondAfterLoad)
+TEST_F(LoginPresenterTest, DesignTextIsHiddenOneSecondAfterLoad)
 {
     EXPECT_TRUE(timer1->isEnabled());
     EXPECT_EQ(timer1->interval(), 0);
@@ -132,7 +132,7 @@ TEST_F(LoginAttemptTest, DesignTextIsHiddenOneSecondAfterLoad)
     EXPECT_EQ(timer1->ticks(), 1);
 }
 
-TEST_F(LoginAttemptTest, StatusShownWithinTheFirstSecondIsHiddenByTheFirstTick)
+TEST_F(LoginPresenterTest, StatusShownWithinTheFirstSecondIsHiddenByTheFirstTick)
 {
     attempt.load();
     view.account = QStringLiteral("abc");
@@ -155,7 +155,7 @@ struct StatusRow {
     bool loginEnabled; // `Denglu` afterwards
 };
 
-class LoginStatusTable : public LoginAttemptTest, public ::testing::WithParamInterface<StatusRow> {};
+class LoginStatusTable : public LoginPresenterTest, public ::testing::WithParamInterface<StatusRow> {};
 
 TEST_P(LoginStatusTable, ReplyGivesItsStatus)
 {
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusRow{"FifteenCharacterVersionPasses", "not-the-tag-15c", "2", "帐号信息错误！", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoginAttemptTest, EmptyBoxesStopTheAttemptWithAPassingStatusAndFocus)
+TEST_F(LoginPresenterTest, EmptyBoxesStopTheAttemptWithAPassingStatusAndFocus)
 {
     struct Row {
         QString account;
@@ -246,7 +246,7 @@ TEST_F(LoginAttemptTest, EmptyBoxesStopTheAttemptWithAPassingStatusAndFocus)
     }
 }
 
-TEST_F(LoginAttemptTest, AccountOfSpacesOnlyIsNotEmptyAndIsSentTrimmed)
+TEST_F(LoginPresenterTest, AccountOfSpacesOnlyIsNotEmptyAndIsSentTrimmed)
 {
     loadAndType(QStringLiteral("   "), QStringLiteral(" pw "), true);
     userInet.reply(service::VersionTag);
@@ -257,7 +257,7 @@ TEST_F(LoginAttemptTest, AccountOfSpacesOnlyIsNotEmptyAndIsSentTrimmed)
     EXPECT_EQ(log, QStringList{"save [   ] [ pw ] after 0 fetches"});
 }
 
-TEST_F(LoginAttemptTest, RememberedAccountIsWrittenUntrimmedBeforeAnythingIsSentEvenWhenUnreachable)
+TEST_F(LoginPresenterTest, RememberedAccountIsWrittenUntrimmedBeforeAnythingIsSentEvenWhenUnreachable)
 {
     loadAndType(QStringLiteral(" abc "), QStringLiteral("pw "), true);
     attempt.dengluClicked(); // every fetch answers "" at once: the service is unreachable
@@ -265,7 +265,7 @@ TEST_F(LoginAttemptTest, RememberedAccountIsWrittenUntrimmedBeforeAnythingIsSent
     EXPECT_EQ(view.status, QStringLiteral("获取版本信息错误,请重试！"));
 }
 
-TEST_F(LoginAttemptTest, UncheckedRemUserForgetsTheRememberedAccountAtTheFirstAttempt)
+TEST_F(LoginPresenterTest, UncheckedRemUserForgetsTheRememberedAccountAtTheFirstAttempt)
 {
     stored = {QStringLiteral("old"), QStringLiteral("secret"), 1};
     attempt.load();
@@ -275,7 +275,7 @@ TEST_F(LoginAttemptTest, UncheckedRemUserForgetsTheRememberedAccountAtTheFirstAt
     EXPECT_EQ(log, QStringList{"forget after 0 fetches"});
 }
 
-TEST_F(LoginAttemptTest, ASettingsFileThatCannotBeWrittenIsSaidOnceAndTheLoginGoesOn)
+TEST_F(LoginPresenterTest, ASettingsFileThatCannotBeWrittenIsSaidOnceAndTheLoginGoesOn)
 {
     const struct Row {
         const char* what;
@@ -289,7 +289,7 @@ TEST_F(LoginAttemptTest, ASettingsFileThatCannotBeWrittenIsSaidOnceAndTheLoginGo
         SCOPED_TRACE(row.what);
         // A window of its own for each row: the message is said once per window.
         const std::unique_ptr<FakeTimer> timer = clock.makeTimer();
-        LoginAttempt fresh{view, *timer, userInet, pump, dialogs, catalogue, session, hooks()};
+        LoginPresenter fresh{view, *timer, userInet, pump, dialogs, catalogue, session, hooks()};
         const auto fetchesBefore = userInet.urls().size();
         dialogs.shown.clear();
         settingsWritable = false;
@@ -310,7 +310,7 @@ TEST_F(LoginAttemptTest, ASettingsFileThatCannotBeWrittenIsSaidOnceAndTheLoginGo
     }
 }
 
-TEST_F(LoginAttemptTest, AWritableSettingsFileSaysNothing)
+TEST_F(LoginPresenterTest, AWritableSettingsFileSaysNothing)
 {
     for (const bool remember : {true, false}) {
         loadAndType(QStringLiteral("abc"), QStringLiteral("pw"), remember);
@@ -319,7 +319,7 @@ TEST_F(LoginAttemptTest, AWritableSettingsFileSaysNothing)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(LoginAttemptTest, TwoQuickClicksStartOneAttempt)
+TEST_F(LoginPresenterTest, TwoQuickClicksStartOneAttempt)
 {
     loadAndType(QStringLiteral("abc"), QStringLiteral("pw"));
     userInet.reply(service::VersionTag);
@@ -340,7 +340,7 @@ TEST_F(LoginAttemptTest, TwoQuickClicksStartOneAttempt)
     EXPECT_EQ(userInet.urls().size(), 3);
 }
 
-TEST_F(LoginAttemptTest, LoginFetchLetsEventsRunBeforeCancelling)
+TEST_F(LoginPresenterTest, LoginFetchLetsEventsRunBeforeCancelling)
 {
     loadAndType(QStringLiteral("abc"), QStringLiteral("pw"));
     userInet.reply(service::VersionTag);
@@ -355,7 +355,7 @@ TEST_F(LoginAttemptTest, LoginFetchLetsEventsRunBeforeCancelling)
     EXPECT_EQ(userInet.calls().last(), "cancel");
 }
 
-TEST_F(LoginAttemptTest, TimerTickDueDuringTheLoginFetchHidesTheStatusInTheEventStep)
+TEST_F(LoginPresenterTest, TimerTickDueDuringTheLoginFetchHidesTheStatusInTheEventStep)
 {
     attempt.load();
     view.account = QStringLiteral("abc");
@@ -368,7 +368,7 @@ TEST_F(LoginAttemptTest, TimerTickDueDuringTheLoginFetchHidesTheStatusInTheEvent
     EXPECT_EQ(timer1->ticks(), 1);
 }
 
-TEST_F(LoginAttemptTest, OutdatedClientKeepsDengluDisabled)
+TEST_F(LoginPresenterTest, OutdatedClientKeepsDengluDisabled)
 {
     loadAndType(QStringLiteral("abc"), QStringLiteral("pw"));
     userInet.reply(QStringLiteral("2.0.0.1"));
@@ -379,7 +379,7 @@ TEST_F(LoginAttemptTest, OutdatedClientKeepsDengluDisabled)
     EXPECT_FALSE(view.loginEnabled);
 }
 
-TEST_F(LoginAttemptTest, SuccessPaintsTheStatusThenFillsTheSessionTrimmedAndSignsInOnce)
+TEST_F(LoginPresenterTest, SuccessPaintsTheStatusThenFillsTheSessionTrimmedAndSignsInOnce)
 {
     loadAndType(QStringLiteral(" abc "), QStringLiteral(" pw  "));
     userInet.reply(service::VersionTag);
@@ -412,7 +412,7 @@ TEST_F(LoginAttemptTest, SuccessPaintsTheStatusThenFillsTheSessionTrimmedAndSign
     EXPECT_EQ(signedIn, 1);
 }
 
-TEST_F(LoginAttemptTest, JizhuTogglesRemUser)
+TEST_F(LoginPresenterTest, JizhuTogglesRemUser)
 {
     attempt.load();
     EXPECT_FALSE(view.remember);

@@ -1,4 +1,4 @@
-#include "logic/account/LoginAttempt.h"
+#include "logic/account/LoginPresenter.h"
 
 #include "platform/Log.h"
 #include "service/Replies.h"
@@ -16,9 +16,9 @@ constexpr int PassingStatusMs = 3000;
 
 } // namespace
 
-LoginAttempt::LoginAttempt(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
-                           platform::EventPump& eventPump, platform::Dialogs& dialogs,
-                           const service::Catalogue& catalogue, service::Session& session, LoginHooks hooks)
+LoginPresenter::LoginPresenter(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
+                               platform::EventPump& eventPump, platform::Dialogs& dialogs,
+                               const service::Catalogue& catalogue, service::Session& session, LoginHooks hooks)
     : m_view(view), m_Timer1(timer1), m_UserInet(userInet), m_eventPump(eventPump), m_dialogs(dialogs),
       m_catalogue(catalogue), m_session(session), m_hooks(std::move(hooks))
 {
@@ -27,7 +27,7 @@ LoginAttempt::LoginAttempt(LoginView& view, platform::Timer& timer1, platform::H
     m_Timer1.setEnabled(true);
 }
 
-void LoginAttempt::load()
+void LoginPresenter::load()
 {
     m_view.setOuterSize(LoginWindowSize);
     m_Timer1.setInterval(DesignTextMs);
@@ -38,30 +38,30 @@ void LoginAttempt::load()
     m_view.setRememberChecked(remembered.remember == 1);
 }
 
-void LoginAttempt::timer1Tick()
+void LoginPresenter::timer1Tick()
 {
     m_view.setStatusVisible(false);
     m_Timer1.setInterval(0);
 }
 
-void LoginAttempt::jizhuClicked()
+void LoginPresenter::jizhuClicked()
 {
     m_view.setRememberChecked(!m_view.isRememberChecked());
 }
 
-void LoginAttempt::showStatus(const QString& text)
+void LoginPresenter::showStatus(const QString& text)
 {
     m_view.setStatusText(text);
     m_view.setStatusVisible(true);
 }
 
-void LoginAttempt::showPassingStatus(const QString& text)
+void LoginPresenter::showPassingStatus(const QString& text)
 {
     showStatus(text);
     m_Timer1.setInterval(PassingStatusMs);
 }
 
-void LoginAttempt::dengluClicked()
+void LoginPresenter::dengluClicked()
 {
     if (m_LoginBusy)
         return;
@@ -139,7 +139,7 @@ void LoginAttempt::dengluClicked()
 // cannot be written is said once in the window's life, in a message box: the
 // status line is rewritten by the version check at once. The attempt goes on
 // when the box is dismissed.
-void LoginAttempt::rememberOrForget()
+void LoginPresenter::rememberOrForget()
 {
     const bool remember = m_view.isRememberChecked();
     const bool written = remember ? m_hooks.saveRememberedAccount(m_view.accountText(), m_view.passwordText())
@@ -155,7 +155,7 @@ void LoginAttempt::rememberOrForget()
 }
 
 // LoginBusy stays set: the window is about to go.
-void LoginAttempt::signIn()
+void LoginPresenter::signIn()
 {
     showStatus(QStringLiteral("登录成功，载入工作窗口.."));
     m_eventPump.processPendingEvents();

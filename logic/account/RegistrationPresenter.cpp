@@ -1,8 +1,8 @@
-#include "logic/account/RegistrationForm.h"
+#include "logic/account/RegistrationPresenter.h"
 
-#include "service/Replies.h"
 #include "logic/account/FieldRules.h"
 #include "logic/account/RegistrationDomains.h"
+#include "service/Replies.h"
 
 #include <cstdint>
 #include <random>
@@ -23,15 +23,15 @@ QString ConfirmationCode(int n)
     return (QString::number(n).left(4) + QStringLiteral("0000")).left(4);
 }
 
-RegistrationForm::RegistrationForm(RegistrationView& view, platform::HttpFetch& regInet, platform::Dialogs& dialogs,
-                                   const platform::Clock& clock, const service::Catalogue& catalogue,
-                                   RegisteredHook onRegistered)
+RegistrationPresenter::RegistrationPresenter(RegistrationView& view, platform::HttpFetch& regInet,
+                                             platform::Dialogs& dialogs, const platform::Clock& clock,
+                                             const service::Catalogue& catalogue, RegisteredHook onRegistered)
     : m_view(view), m_RegInet(regInet), m_dialogs(dialogs), m_clock(clock), m_catalogue(catalogue),
       m_onRegistered(std::move(onRegistered))
 {
 }
 
-void RegistrationForm::load()
+void RegistrationPresenter::load()
 {
     m_view.setOuterSize(RegistrationWindowSize);
     m_view.setDomainText(RegistrationDomain);
@@ -42,7 +42,7 @@ void RegistrationForm::load()
     m_view.setCodeCaption(m_confirmationCode);
 }
 
-bool RegistrationForm::passesChecks()
+bool RegistrationPresenter::passesChecks()
 {
     const auto fail = [this](const QString& message, Box box) {
         m_dialogs.tell(message);
@@ -68,7 +68,7 @@ bool RegistrationForm::passesChecks()
     return true;
 }
 
-void RegistrationForm::btnRegClicked()
+void RegistrationPresenter::btnRegClicked()
 {
     if (!passesChecks())
         return;

@@ -1,4 +1,4 @@
-#include "logic/account/RegistrationForm.h"
+#include "logic/account/RegistrationPresenter.h"
 
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/VirtualClock.h"
@@ -14,7 +14,7 @@
 using namespace torvane;
 using namespace torvane::testing;
 using torvane::ui::account::ConfirmationCode;
-using torvane::ui::account::RegistrationForm;
+using torvane::ui::account::RegistrationPresenter;
 using torvane::ui::account::RegistrationView;
 using Box = RegistrationView::Box;
 
@@ -42,7 +42,7 @@ public:
     bool closed = false;
 };
 
-class RegistrationFormTest : public ::testing::Test {
+class RegistrationPresenterTest : public ::testing::Test {
 protected:
     // The window loaded and every box filled with a value that passes.
     void loadAndFill()
@@ -70,7 +70,7 @@ protected:
                                  QStringLiteral("http://127.0.0.1:8470/search/"), clock};
     FakeRegistrationView view;
     QStringList handedBack;
-    RegistrationForm form{
+    RegistrationPresenter form{
         view, regInet, dialogs, clock, catalogue, [this](const QString& account, const QString& password) {
             handedBack << account << password << QStringLiteral("after %1 messages").arg(dialogs.shown.size())
                        << (view.closed ? QStringLiteral("closed") : QStringLiteral("open"));
@@ -85,7 +85,7 @@ TEST(ConfirmationCode, FirstFourDigitsThenZeros)
         EXPECT_EQ(ConfirmationCode(n), QString::fromLatin1(code)) << "n = " << n;
 }
 
-TEST_F(RegistrationFormTest, LoadSetsSizeDomainAndAFourDigitCode)
+TEST_F(RegistrationPresenterTest, LoadSetsSizeDomainAndAFourDigitCode)
 {
     form.load();
     EXPECT_EQ(view.outerSize, QSize(4800, 4275));
@@ -95,7 +95,7 @@ TEST_F(RegistrationFormTest, LoadSetsSizeDomainAndAFourDigitCode)
         << view.codeCaption.toStdString();
 }
 
-TEST_F(RegistrationFormTest, EachOpeningSeedsTheGeneratorFromTheClock)
+TEST_F(RegistrationPresenterTest, EachOpeningSeedsTheGeneratorFromTheClock)
 {
     std::set<QString> codes;
     for (int opening = 0; opening < 40; ++opening) {
@@ -117,7 +117,7 @@ struct CheckRow {
     Box focus = Box::URegName;
 };
 
-class RegistrationChecks : public RegistrationFormTest, public ::testing::WithParamInterface<CheckRow> {};
+class RegistrationChecks : public RegistrationPresenterTest, public ::testing::WithParamInterface<CheckRow> {};
 
 TEST_P(RegistrationChecks, FirstFailingCheckShowsItsMessageAndFocusesItsBox)
 {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"CodeBeforeQQ", {{Box::CfgCode, ""}, {Box::UQQ, "x"}}, CodeMessage, Box::CfgCode}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RegistrationFormTest, RequestCarriesTheTrimmedValuesWithTheButtonDisabled)
+TEST_F(RegistrationPresenterTest, RequestCarriesTheTrimmedValuesWithTheButtonDisabled)
 {
     loadAndFill();
     std::optional<bool> enabledDuringRequest;
@@ -218,7 +218,7 @@ struct ReplyRow {
     QString message; // empty: no message
 };
 
-class RegistrationReplies : public RegistrationFormTest, public ::testing::WithParamInterface<ReplyRow> {};
+class RegistrationReplies : public RegistrationPresenterTest, public ::testing::WithParamInterface<ReplyRow> {};
 
 TEST_P(RegistrationReplies, UnsuccessfulReplyLeavesTheWindowReadyWithItsFieldsAndCode)
 {
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RegistrationReplies,
                                            ReplyRow{"Empty", "", ""}, ReplyRow{"OtherCharacter", "9", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RegistrationFormTest, RegisteredShowsTheMessageThenHandsBackAccountAndPasswordThenCloses)
+TEST_F(RegistrationPresenterTest, RegisteredShowsTheMessageThenHandsBackAccountAndPasswordThenCloses)
 {
     loadAndFill();
     regInet.reply(QStringLiteral("3"));

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "logic/account/RegistrationView.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
 #include "service/Catalogue.h"
-#include "logic/account/RegistrationView.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ namespace torvane::ui::account {
 QString ConfirmationCode(int n);
 
 // The registration window's logic: its load and the `BtnReg` handler.
-class RegistrationForm {
+class RegistrationPresenter {
 public:
     // Gets the new account and password exactly as typed, after a successful
     // registration and before the window closes.
@@ -25,11 +25,12 @@ public:
 
     // clock seeds the confirmation code at every load; regInet carries the
     // registration request; messages go through dialogs.
-    RegistrationForm(RegistrationView& view, platform::HttpFetch& regInet, platform::Dialogs& dialogs,
-                     const platform::Clock& clock, const service::Catalogue& catalogue, RegisteredHook onRegistered);
+    RegistrationPresenter(RegistrationView& view, platform::HttpFetch& regInet, platform::Dialogs& dialogs,
+                          const platform::Clock& clock, const service::Catalogue& catalogue,
+                          RegisteredHook onRegistered);
 
-    RegistrationForm(const RegistrationForm&) = delete;
-    RegistrationForm& operator=(const RegistrationForm&) = delete;
+    RegistrationPresenter(const RegistrationPresenter&) = delete;
+    RegistrationPresenter& operator=(const RegistrationPresenter&) = delete;
 
     // The window's load: size, registration domain, a new confirmation code.
     void load();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/account/LoginView.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
 #include "platform/HttpFetch.h"
@@ -7,7 +8,6 @@
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "settings/RememberedAccount.h"
-#include "logic/account/LoginView.h"
 
 #include <QString>
 
@@ -33,18 +33,18 @@ struct LoginHooks {
 
 // The login window's logic: its load, `Timer1`, the `Jizhu` link and the
 // login attempt behind `Denglu`.
-class LoginAttempt {
+class LoginPresenter {
 public:
     // Timer1 and UserInet belong to the window; the logic takes over Timer1's
     // tick handler and puts it in its design state (enabled, interval 0).
     // dialogs shows the one message of the login window: a settings file that
     // could not be written.
-    LoginAttempt(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
-                 platform::EventPump& eventPump, platform::Dialogs& dialogs, const service::Catalogue& catalogue,
-                 service::Session& session, LoginHooks hooks);
+    LoginPresenter(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
+                   platform::EventPump& eventPump, platform::Dialogs& dialogs, const service::Catalogue& catalogue,
+                   service::Session& session, LoginHooks hooks);
 
-    LoginAttempt(const LoginAttempt&) = delete;
-    LoginAttempt& operator=(const LoginAttempt&) = delete;
+    LoginPresenter(const LoginPresenter&) = delete;
+    LoginPresenter& operator=(const LoginPresenter&) = delete;
 
     // The window's load: size, the design text's timer, the remembered account.
     void load();
