@@ -83,7 +83,7 @@ WindowFlow::~WindowFlow()
 
 void WindowFlow::start()
 {
-    ui::account::LoginHooks hooks;
+    logic::account::LoginHooks hooks;
     hooks.loadRememberedAccount = [this] { return settings::LoadRememberedAccount(m_settings); };
     hooks.saveRememberedAccount = [this](const QString& account, const QString& password) {
         return settings::SaveRememberedAccount(m_settings, account, password);
@@ -145,12 +145,12 @@ void WindowFlow::signedIn()
     // The panel tabs have their browser from the start; its engine comes
     // after the window's first paint.
     m_browser = std::make_unique<LateBrowser>();
-    m_panelTabs = std::make_unique<ui::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);
+    m_panelTabs = std::make_unique<logic::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);
     m_work->setOnTabClicked([this] { m_panelTabs->tabClicked(); });
     m_letGoTimer = std::make_unique<platform::QtTimer>();
-    m_panelLetGo = std::make_unique<ui::work::PanelLetGo>(
+    m_panelLetGo = std::make_unique<logic::work::PanelLetGo>(
         *m_browser, *m_work, *m_letGoTimer, [this] { m_panelTabs->tabClicked(); },
-        ui::work::LetGoAfterMsFromSetting(qEnvironmentVariable("TORVANE_PANEL_LET_GO_MS")));
+        logic::work::LetGoAfterMsFromSetting(qEnvironmentVariable("TORVANE_PANEL_LET_GO_MS")));
     m_browserDue = true;
     m_work->installEventFilter(this);
     m_work->show();

@@ -24,9 +24,11 @@ namespace torvane::platform {
 class EmbeddedBrowser;
 class QtTimer;
 } // namespace torvane::platform
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 class PanelLetGo;
 class PanelTabs;
+} // namespace torvane::logic::work
+namespace torvane::ui::work {
 class WindowSight;
 class WorkWindow;
 } // namespace torvane::ui::work
@@ -114,10 +116,10 @@ private:
     std::unique_ptr<ui::work::WorkWindow> m_work;
     std::unique_ptr<LateBrowser> m_browser;
     bool m_browserDue = false; // the engine loads after the work window's first paint
-    std::unique_ptr<ui::work::PanelTabs> m_panelTabs;
+    std::unique_ptr<logic::work::PanelTabs> m_panelTabs;
     // Lets the panel page go while the work window is out of sight.
     std::unique_ptr<platform::QtTimer> m_letGoTimer;
-    std::unique_ptr<ui::work::PanelLetGo> m_panelLetGo;
+    std::unique_ptr<logic::work::PanelLetGo> m_panelLetGo;
     std::unique_ptr<ui::work::WindowSight> m_workSight;
 };
 

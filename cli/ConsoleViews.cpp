@@ -10,7 +10,7 @@ void ConsoleWorkPage::setPBarText(const QString& text)
         return;
     m_pbar = text;
     m_status.show(text);
-    if (text == ui::work::WorkText::NoKeywords && m_onNoKeywords)
+    if (text == logic::work::WorkText::NoKeywords && m_onNoKeywords)
         m_onNoKeywords();
 }
 

@@ -16,7 +16,7 @@ namespace torvane::cli {
 // The login window without a window. Its boxes hold the account and password
 // the run signs in with; the remember box is always unchecked, and the run's
 // hooks leave the remembered account as it is.
-class ConsoleLoginView final : public ui::account::LoginView {
+class ConsoleLoginView final : public logic::account::LoginView {
 public:
     explicit ConsoleLoginView(ConsoleStatus& status) : m_status(status) {}
 
@@ -54,7 +54,7 @@ private:
 // `StartBtn` is enabled again after the run started: the run is over.
 // onNoKeywords runs once `PBar` says the account has no keywords, which no
 // waiting changes: only the customer can add them.
-class ConsoleWorkPage final : public ui::work::WorkPage {
+class ConsoleWorkPage final : public logic::work::WorkPage {
 public:
     ConsoleWorkPage(ConsoleStatus& status, std::function<void()> onRest, std::function<void()> onNoKeywords = {})
         : m_status(status), m_onRest(std::move(onRest)), m_onNoKeywords(std::move(onNoKeywords))
@@ -72,7 +72,7 @@ public:
     bool isProgressEnabled() const override { return m_progressEnabled; }
     void setProgressEnabled(bool enabled) override { m_progressEnabled = enabled; }
     void setZhuangtaiCaption(const QString& caption) override;
-    void setZhuangtaiColour(ui::work::Rgb) override {}
+    void setZhuangtaiColour(logic::work::Rgb) override {}
     void setStartBtnEnabled(bool enabled) override;
     void setStopBtnEnabled(bool) override {}
 

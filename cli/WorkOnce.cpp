@@ -62,9 +62,9 @@ QString UnreachableText(const platform::FetchReport& report)
 
 namespace {
 
-ui::account::LoginHooks hooksFor(std::function<settings::RememberedAccount()> account, bool& signedIn)
+logic::account::LoginHooks hooksFor(std::function<settings::RememberedAccount()> account, bool& signedIn)
 {
-    ui::account::LoginHooks hooks;
+    logic::account::LoginHooks hooks;
     hooks.loadRememberedAccount = std::move(account);
     // The run signs in with what it was given and leaves the remembered
     // account to the login window: there is nothing to save that could fail.
@@ -84,8 +84,8 @@ WorkOnce::WorkOnce(const WorkOnceSeams& seams, const service::Catalogue& catalog
       m_workPage(
           status,
           [this] {
-              finish(m_workPage.zhuangtaiCaption() == ui::work::WorkText::Locked ? WorkOnceOutcome::AccountLocked
-                                                                                 : WorkOnceOutcome::Success);
+              finish(m_workPage.zhuangtaiCaption() == logic::work::WorkText::Locked ? WorkOnceOutcome::AccountLocked
+                                                                                    : WorkOnceOutcome::Success);
           },
           [this] { finish(WorkOnceOutcome::NoKeywords); }),
       m_login(m_loginView, seams.timer1, m_userInet, seams.events, m_dialogs, catalogue, m_session,

@@ -115,8 +115,8 @@ private:
     ConsoleLoginView m_loginView;
     ConsoleDialogs m_dialogs;
     ConsoleWorkPage m_workPage;
-    ui::account::LoginPresenter m_login;
-    ui::work::WorkCycle m_cycle;
+    logic::account::LoginPresenter m_login;
+    logic::work::WorkCycle m_cycle;
     std::optional<WorkOnceOutcome> m_outcome;
 };
 

@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (poll == WorkPollReply::WorkOrder) {
         const QString field = WorkOrderStateField(reply);
         check(reply.startsWith(field + u'|'), "the state field is the text before the \"|\"");
-        ui::work::ReadAccountState(field);
+        logic::work::ReadAccountState(field);
     }
-    ui::work::ReadAccountState(reply);
+    logic::work::ReadAccountState(reply);
 
     const PanelMarker marker = ClassifyPanelPage(reply);
     check((marker == PanelMarker::NotSignedIn) == (reply == u"...")

@@ -7,7 +7,7 @@
 // with the same answer for every text, so a box of any length is safe and no
 // regular-expression engine (whose syntax and limits differ between standard
 // libraries) is involved.
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool IsDigits(const QString& text)
     return true;
 }
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

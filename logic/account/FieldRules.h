@@ -7,7 +7,7 @@
 // case-insensitively; the check is a plain scan, safe for a text of any
 // length. "\w" is an ASCII letter, a digit or "_": no other character ever
 // matches it.
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 // 6 to 12 word characters and nothing else.
 bool IsAccountToken(const QString& text);
@@ -17,4 +17,4 @@ bool IsEmail(const QString& text);
 // "0", or a whole number without a leading zero.
 bool IsDigits(const QString& text);
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "service/Replies.h"
 
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 namespace {
 
@@ -164,4 +164,4 @@ void LoginPresenter::signIn()
     m_hooks.onSignedIn();
 }
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

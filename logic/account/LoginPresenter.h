@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 // What the login window reaches outside itself.
 struct LoginHooks {
@@ -75,4 +75,4 @@ private:
     bool m_settingsFailureReported = false;
 };
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

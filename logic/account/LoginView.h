@@ -3,7 +3,7 @@
 #include <QSize>
 #include <QString>
 
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 // The login window `login` as its logic sees it.
 class LoginView {
@@ -35,4 +35,4 @@ public:
     virtual void setLoginEnabled(bool enabled) = 0;
 };
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 namespace {
 
@@ -104,4 +104,4 @@ void RegistrationPresenter::btnRegClicked()
     m_view.setRegisterEnabled(true);
 }
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

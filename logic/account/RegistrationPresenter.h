@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 // The confirmation code for the number n (0 to 9998): the first four
 // characters of n in decimal followed by "0000", four characters in all.
@@ -54,4 +54,4 @@ private:
     QString m_confirmationCode;
 };
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

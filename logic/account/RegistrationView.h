@@ -3,7 +3,7 @@
 #include <QSize>
 #include <QString>
 
-namespace torvane::ui::account {
+namespace torvane::logic::account {
 
 // The registration window `UregFrm` as its logic sees it.
 class RegistrationView {
@@ -31,4 +31,4 @@ public:
     virtual void closeWindow() = 0;
 };
 
-} // namespace torvane::ui::account
+} // namespace torvane::logic::account

@@ -3,7 +3,7 @@
 #include "logic/work/Guarded.h"
 #include "platform/ApplicationTitle.h"
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 bool HandleCloseRequest(bool startBtnEnabled, platform::Dialogs& dialogs, const std::function<void()>& removeTrayIcon,
                         const std::function<void()>& endProgram)
@@ -25,4 +25,4 @@ bool HandleCloseRequest(bool startBtnEnabled, platform::Dialogs& dialogs, const 
     return false;
 }
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

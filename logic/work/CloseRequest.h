@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 namespace CloseText {
 inline const QString StopFirst = QStringLiteral("请先停止工作再退出！");
@@ -23,4 +23,4 @@ inline const QString ConfirmTitle = QStringLiteral("退出");
 bool HandleCloseRequest(bool startBtnEnabled, platform::Dialogs& dialogs, const std::function<void()>& removeTrayIcon,
                         const std::function<void()>& endProgram);
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

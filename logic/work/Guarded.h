@@ -4,7 +4,7 @@
 
 #include <exception>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // Runs a step that may fail; a failure drops the step (and is logged), and the
 // caller goes on with its next one (the work tick and the close request work
@@ -21,4 +21,4 @@ void Guarded(Step&& step)
     }
 }
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 namespace {
 
@@ -94,4 +94,4 @@ int LetGoAfterMsFromSetting(const QString& text)
     return ok && ms > 0 ? ms : PanelLetGo::DefaultLetGoAfterMs;
 }
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

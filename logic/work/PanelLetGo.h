@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // Lets the panel browser's page go while nobody can see it: once the work
 // window has been out of sight (hidden in the notification area, or
@@ -62,4 +62,4 @@ private:
 // PanelLetGo::DefaultLetGoAfterMs when the text is empty or not such a number.
 int LetGoAfterMsFromSetting(const QString& text);
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "service/Replies.h"
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 namespace {
 
@@ -100,4 +100,4 @@ void PanelTabs::bodyTextRead(const std::optional<QString>& text)
         openExamined(m_catalogue.withDayStamp(m_PanelLastUrl));
 }
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // The tab strip `tbsOptions` over the work page and the embedded browser
 // `WebInternet`: tab 1 shows the work page, tabs 2 to 4 show the service's
@@ -71,4 +71,4 @@ private:
     int m_markerPages = 0;
 };
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // The parts of the work window that the panel tabs move: the tab strip
 // `tbsOptions` (tabs 1 to 4) and the tab pages `picOptions` (0 to 3; page i
@@ -16,4 +16,4 @@ public:
     virtual void enablePage(int page) = 0;
 };
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -2,7 +2,7 @@
 
 #include "logic/work/WorkCycle.h"
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 namespace {
 
@@ -27,4 +27,4 @@ std::optional<QString> RunNotices::statusShown(const QString& text, bool windowI
     return text;
 }
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // Which status lines of a work run the user hears of on the desktop while the
 // work window is out of view (hidden in the notification area or minimised):
@@ -25,4 +25,4 @@ private:
     std::set<QString> m_told;
 };
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

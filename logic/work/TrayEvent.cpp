@@ -1,6 +1,6 @@
 #include "logic/work/TrayEvent.h"
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 int TrayEventCode(TrayActivation activation)
 {
@@ -29,4 +29,4 @@ bool HidesWhenMinimised(bool minimised, bool notificationAreaAvailable)
     return minimised && notificationAreaAvailable;
 }
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

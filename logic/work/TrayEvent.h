@@ -1,6 +1,6 @@
 #pragma once
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // Mouse events on the notification-area icon, as the codes the desktop
 // reports them with.
@@ -36,4 +36,4 @@ bool RestoresWindow(int eventCode);
 // so a hidden window without one would be lost).
 bool HidesWhenMinimised(bool minimised, bool notificationAreaAvailable);
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 namespace {
 
@@ -221,4 +221,4 @@ void WorkCycle::completionTick()
     m_page.setProgressEnabled(false);
 }
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // The texts the work cycle shows.
 namespace WorkText {
@@ -85,4 +85,4 @@ private:
     std::int16_t m_IdleTicks = 0;
 };
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 
 // A colour as red, green and blue, each 0 to 255.
 struct Rgb {
@@ -38,4 +38,4 @@ public:
     virtual void setStopBtnEnabled(bool enabled) = 0;
 };
 
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work

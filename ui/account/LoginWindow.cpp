@@ -75,8 +75,8 @@ private:
 } // namespace
 
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
-                         const platform::Clock& clock, platform::FetchFactory makeFetch, LoginHooks hooks,
-                         QWidget* parent)
+                         const platform::Clock& clock, platform::FetchFactory makeFetch,
+                         logic::account::LoginHooks hooks, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock), m_makeFetch(std::move(makeFetch)),
       m_UserInet(m_makeFetch(service::UserInetTimeout)),
       m_attempt(*this, m_Timer1, *m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))

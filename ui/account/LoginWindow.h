@@ -32,11 +32,11 @@ namespace torvane::ui::account {
 // to seed its confirmation code and makeFetch for its fetch. `Denglu` is the
 // window's default button: Enter anywhere in the window presses it. The two
 // links take the focus by Tab and open by Enter or Space.
-class LoginWindow final : public QWidget, private LoginView {
+class LoginWindow final : public QWidget, private logic::account::LoginView {
     Q_OBJECT
 public:
     LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
-                const platform::Clock& clock, platform::FetchFactory makeFetch, LoginHooks hooks,
+                const platform::Clock& clock, platform::FetchFactory makeFetch, logic::account::LoginHooks hooks,
                 QWidget* parent = nullptr);
     ~LoginWindow() override;
 
@@ -78,7 +78,7 @@ private:
     platform::QtTimer m_Timer1;
     std::unique_ptr<platform::HttpFetch> m_UserInet;
     platform::QtEventPump m_eventPump;
-    LoginPresenter m_attempt;
+    logic::account::LoginPresenter m_attempt;
 };
 
 } // namespace torvane::ui::account

@@ -21,7 +21,7 @@ class CodeLabel;
 // it is constructed: size, the hidden registration domain and a new
 // confirmation code. Messages go through dialogs; clock seeds the code; its
 // fetch is made by makeFetch.
-class RegistrationWindow final : public QDialog, private RegistrationView {
+class RegistrationWindow final : public QDialog, private logic::account::RegistrationView {
     Q_OBJECT
 public:
     RegistrationWindow(const service::Catalogue& catalogue, platform::Dialogs& dialogs, const platform::Clock& clock,
@@ -55,7 +55,7 @@ private:
     QPushButton* m_BtnReg;
 
     std::unique_ptr<platform::HttpFetch> m_RegInet;
-    RegistrationPresenter m_form;
+    logic::account::RegistrationPresenter m_form;
 };
 
 } // namespace torvane::ui::account

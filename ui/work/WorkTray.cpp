@@ -35,14 +35,14 @@ bool onWayland()
 
 int TrayEventCode(QSystemTrayIcon::ActivationReason reason)
 {
-    return TrayEventCode(static_cast<TrayActivation>(reason));
+    return logic::work::TrayEventCode(static_cast<logic::work::TrayActivation>(reason));
 }
 
-static_assert(int(TrayActivation::Trigger) == QSystemTrayIcon::Trigger
-              && int(TrayActivation::DoubleClick) == QSystemTrayIcon::DoubleClick
-              && int(TrayActivation::Context) == QSystemTrayIcon::Context
-              && int(TrayActivation::MiddleClick) == QSystemTrayIcon::MiddleClick
-              && int(TrayActivation::Unknown) == QSystemTrayIcon::Unknown);
+static_assert(int(logic::work::TrayActivation::Trigger) == QSystemTrayIcon::Trigger
+              && int(logic::work::TrayActivation::DoubleClick) == QSystemTrayIcon::DoubleClick
+              && int(logic::work::TrayActivation::Context) == QSystemTrayIcon::Context
+              && int(logic::work::TrayActivation::MiddleClick) == QSystemTrayIcon::MiddleClick
+              && int(logic::work::TrayActivation::Unknown) == QSystemTrayIcon::Unknown);
 
 WorkTray::WorkTray(QWidget* window, std::function<void()> requestClose, const Desktop& desktop)
     : QObject(window), m_window(window), m_requestClose(std::move(requestClose)), m_icon(new QSystemTrayIcon(this)),
@@ -139,7 +139,7 @@ bool WorkTray::eventFilter(QObject* watched, QEvent* event)
 
 void WorkTray::minimiseRequested()
 {
-    if (!HidesWhenMinimised(true, trayAvailable()))
+    if (!logic::work::HidesWhenMinimised(true, trayAvailable()))
         return;
     // Hidden once the minimise has been handled through (and, like every
     // reaction to the user, only after a fetch's wait).
@@ -157,7 +157,7 @@ void WorkTray::minimiseRequested()
 
 void WorkTray::activated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (RestoresWindow(TrayEventCode(reason)))
+    if (logic::work::RestoresWindow(TrayEventCode(reason)))
         showWindow();
 }
 

@@ -81,7 +81,7 @@ private:
     QSystemTrayIcon* m_icon;
     std::unique_ptr<QMenu> m_menu;
     QTimer* m_presence;
-    RunNotices m_notices;
+    logic::work::RunNotices m_notices;
     bool m_hidden = false;
     bool m_watchingWindowState = false;
 };

@@ -73,8 +73,8 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
     setFont(platform::layout::SimSun(9));
 
     createControls();
-    m_cycle = std::make_unique<WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets, *m_WorkInet,
-                                          *m_events, catalogue, m_session);
+    m_cycle = std::make_unique<logic::work::WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets,
+                                                       *m_WorkInet, *m_events, catalogue, m_session);
     connect(m_StartBtn, &QPushButton::clicked, this, [this] {
         m_tray->runStarted();
         m_cycle->start();
@@ -291,7 +291,7 @@ void WorkWindow::setZhuangtaiCaption(const QString& caption)
     m_Zhuangtai->adjustSize();
 }
 
-void WorkWindow::setZhuangtaiColour(Rgb colour)
+void WorkWindow::setZhuangtaiColour(logic::work::Rgb colour)
 {
     QPalette palette = m_Zhuangtai->palette();
     palette.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
@@ -310,7 +310,7 @@ void WorkWindow::setStopBtnEnabled(bool enabled)
 
 void WorkWindow::closeEvent(QCloseEvent* event)
 {
-    const bool cancel = HandleCloseRequest(
+    const bool cancel = logic::work::HandleCloseRequest(
         m_StartBtn->isEnabled(), m_dialogs, [this] { m_tray->remove(); }, m_endProgram);
     if (cancel)
         event->ignore();

@@ -27,10 +27,13 @@ class QtEventPump;
 class QtTimer;
 } // namespace torvane::platform
 
+namespace torvane::logic::work {
+class WorkCycle;
+}
+
 namespace torvane::ui::work {
 
 class TabStrip;
-class WorkCycle;
 
 // What the work window is given: the maker of the work cycle's fetches (each
 // with its time-out; the program's keep the window painted while they wait)
@@ -44,7 +47,7 @@ struct WorkWindowServices {
 // panel pages, the bottom bar with the version and the site link, and the
 // notification-area icon (WorkTray). It shows what its logic decides (the work cycle,
 // the close request, the panel tabs) and forwards its events to it.
-class WorkWindow final : public QWidget, public WorkPage, public PanelView {
+class WorkWindow final : public QWidget, public logic::work::WorkPage, public logic::work::PanelView {
     Q_OBJECT
 public:
     // session and catalogue must outlive the window; siteUrl is the official
@@ -78,7 +81,7 @@ public:
     bool isProgressEnabled() const override;
     void setProgressEnabled(bool enabled) override;
     void setZhuangtaiCaption(const QString& caption) override;
-    void setZhuangtaiColour(Rgb colour) override;
+    void setZhuangtaiColour(logic::work::Rgb colour) override;
     void setStartBtnEnabled(bool enabled) override;
     void setStopBtnEnabled(bool enabled) override;
 
@@ -122,7 +125,7 @@ private:
     std::unique_ptr<platform::HttpFetch> m_WorkInets;
     std::unique_ptr<platform::HttpFetch> m_WorkInet;
     std::unique_ptr<platform::QtEventPump> m_events;
-    std::unique_ptr<WorkCycle> m_cycle;
+    std::unique_ptr<logic::work::WorkCycle> m_cycle;
 };
 
 } // namespace torvane::ui::work

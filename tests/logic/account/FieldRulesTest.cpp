@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-using namespace torvane::ui::account;
+using namespace torvane::logic::account;
 
 namespace {
 

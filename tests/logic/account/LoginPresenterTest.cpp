@@ -9,9 +9,9 @@
 
 using namespace torvane;
 using namespace torvane::testing;
-using torvane::ui::account::LoginHooks;
-using torvane::ui::account::LoginPresenter;
-using torvane::ui::account::LoginView;
+using torvane::logic::account::LoginHooks;
+using torvane::logic::account::LoginPresenter;
+using torvane::logic::account::LoginView;
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 using namespace torvane;
 using namespace torvane::testing;
-using torvane::ui::account::ConfirmationCode;
-using torvane::ui::account::RegistrationPresenter;
-using torvane::ui::account::RegistrationView;
+using torvane::logic::account::ConfirmationCode;
+using torvane::logic::account::RegistrationPresenter;
+using torvane::logic::account::RegistrationView;
 using Box = RegistrationView::Box;
 
 namespace {

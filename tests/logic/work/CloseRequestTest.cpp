@@ -13,9 +13,9 @@
 namespace {
 
 using namespace torvane;
+using logic::work::HandleCloseRequest;
 using platform::Dialogs;
-using ui::work::HandleCloseRequest;
-namespace CloseText = ui::work::CloseText;
+namespace CloseText = logic::work::CloseText;
 
 // Message boxes that answer as told, or cannot be shown at all.
 class ScriptedDialogs final : public Dialogs {

@@ -19,11 +19,11 @@
 // Failure messages show texts as text.
 
 using namespace torvane;
+using torvane::logic::work::LetGoAfterMsFromSetting;
+using torvane::logic::work::PanelLetGo;
+using torvane::logic::work::PanelTabs;
 using torvane::testing::FakeBrowser;
 using torvane::testing::VirtualClock;
-using torvane::ui::work::LetGoAfterMsFromSetting;
-using torvane::ui::work::PanelLetGo;
-using torvane::ui::work::PanelTabs;
 using PageLife = platform::Browser::PageLife;
 
 namespace {
@@ -36,7 +36,7 @@ constexpr int LetGoMs = PanelLetGo::DefaultLetGoAfterMs;
 
 const QStringList LetGo = {QStringLiteral("life frozen"), QStringLiteral("life discarded")};
 
-class TabView final : public ui::work::PanelView {
+class TabView final : public logic::work::PanelView {
 public:
     int selectedTab() const override { return selected; }
     void placePage(int, int) override {}

@@ -15,9 +15,9 @@
 // Failure messages show texts as text.
 
 using namespace torvane;
+using torvane::logic::work::PanelTabs;
 using torvane::testing::FakeBrowser;
 using torvane::testing::VirtualClock;
-using torvane::ui::work::PanelTabs;
 
 namespace {
 
@@ -37,7 +37,7 @@ const QStringList BodyFitted = {
 };
 
 // The tab strip and tab pages: records what the panel tabs do to them.
-class FakePanelView final : public ui::work::PanelView {
+class FakePanelView final : public logic::work::PanelView {
 public:
     int selectedTab() const override { return selected; }
     void placePage(int page, int leftTwips) override

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace torvane::ui::work;
+using namespace torvane::logic::work;
 
 namespace {
 

@@ -8,7 +8,7 @@ using namespace torvane;
 
 TEST(WorkWindowTray, OnlyTheLeftButtonsReleaseRestoresTheWindow)
 {
-    namespace TrayEvent = ui::work::TrayEvent;
+    namespace TrayEvent = logic::work::TrayEvent;
     const struct {
         int code;
         bool restores;
@@ -25,13 +25,13 @@ TEST(WorkWindowTray, OnlyTheLeftButtonsReleaseRestoresTheWindow)
         {0, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ui::work::RestoresWindow(c.code), c.restores) << "code " << c.code;
+        EXPECT_EQ(logic::work::RestoresWindow(c.code), c.restores) << "code " << c.code;
     EXPECT_EQ(TrayEvent::LeftButtonUp, 514);
 }
 
 TEST(WorkWindowTray, ActivationsMapToEventCodesAndOnlyAClickRestores)
 {
-    using ui::work::TrayActivation;
+    using logic::work::TrayActivation;
     const struct {
         TrayActivation activation;
         int code;
@@ -42,18 +42,18 @@ TEST(WorkWindowTray, ActivationsMapToEventCodesAndOnlyAClickRestores)
         {TrayActivation::Unknown, 512, false},
     };
     for (const auto& c : cases) {
-        const int code = ui::work::TrayEventCode(c.activation);
+        const int code = logic::work::TrayEventCode(c.activation);
         EXPECT_EQ(code, c.code) << "activation " << int(c.activation);
-        EXPECT_EQ(ui::work::RestoresWindow(code), c.restores) << "activation " << int(c.activation);
+        EXPECT_EQ(logic::work::RestoresWindow(code), c.restores) << "activation " << int(c.activation);
     }
 }
 
 TEST(WorkWindowTray, OnlyAMinimisedWindowIsHiddenAndOnlyWhereThereIsANotificationArea)
 {
-    EXPECT_TRUE(ui::work::HidesWhenMinimised(true, true));
-    EXPECT_FALSE(ui::work::HidesWhenMinimised(true, false));
-    EXPECT_FALSE(ui::work::HidesWhenMinimised(false, true));
-    EXPECT_FALSE(ui::work::HidesWhenMinimised(false, false));
+    EXPECT_TRUE(logic::work::HidesWhenMinimised(true, true));
+    EXPECT_FALSE(logic::work::HidesWhenMinimised(true, false));
+    EXPECT_FALSE(logic::work::HidesWhenMinimised(false, true));
+    EXPECT_FALSE(logic::work::HidesWhenMinimised(false, false));
 }
 
 } // namespace

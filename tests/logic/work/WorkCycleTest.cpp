@@ -16,29 +16,29 @@
 #include <stdexcept>
 #include <vector>
 
-namespace torvane::ui::work {
+namespace torvane::logic::work {
 inline void PrintTo(const Rgb& c, std::ostream* os)
 {
     *os << "RGB(" << c.red << ", " << c.green << ", " << c.blue << ")";
 }
-} // namespace torvane::ui::work
+} // namespace torvane::logic::work
 
 namespace {
 
 using namespace torvane;
+using logic::work::ReadAccountState;
+using logic::work::Rgb;
+using logic::work::WorkCycle;
 using torvane::testing::FakeEventPump;
 using torvane::testing::FakeFetch;
 using torvane::testing::FakeTimer;
 using torvane::testing::VirtualClock;
-using ui::work::ReadAccountState;
-using ui::work::Rgb;
-using ui::work::WorkCycle;
-namespace WorkText = ui::work::WorkText;
+namespace WorkText = logic::work::WorkText;
 
 const QString DesignPBar = QStringLiteral("准备工作");
 
 // The work page as the cycle sees it, in its design state.
-class FakePage final : public ui::work::WorkPage {
+class FakePage final : public logic::work::WorkPage {
 public:
     void setPBarText(const QString& text) override { pbar = text; }
     void setProgressMaximum(int m) override { maximum = m; }

@@ -277,7 +277,7 @@ TEST_F(DesktopTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
 
 TEST_F(DesktopTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
 {
-    namespace WorkText = ui::work::WorkText;
+    namespace WorkText = logic::work::WorkText;
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->setPBarText(WorkText::Success); // seen in the window

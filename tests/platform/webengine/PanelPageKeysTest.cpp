@@ -87,7 +87,7 @@ TEST_F(PanelPageKeysTest, TabGoesThroughThePageAndOutToTheWorkWindow)
     ui::work::WorkWindow work(session, *catalogue, QString::fromStdString(server.siteUrl()), dialogs,
                               torvane::testing::SystemWorkWindowServices(), [] {});
     work.attachBrowser(browser.widget());
-    ui::work::PanelTabs panelTabs(work, browser, *catalogue, session);
+    logic::work::PanelTabs panelTabs(work, browser, *catalogue, session);
     work.setOnTabClicked([&] { panelTabs.tabClicked(); });
     work.show();
     work.activateWindow();

@@ -63,7 +63,7 @@ QByteArray pngPicture()
     return png.data();
 }
 
-class KeywordTabView final : public ui::work::PanelView {
+class KeywordTabView final : public logic::work::PanelView {
 public:
     int selectedTab() const override { return 2; }
     void placePage(int, int) override {}
@@ -117,7 +117,7 @@ protected:
 
     // With the panel session gone, a tab click finds the marker, signs in
     // again and returns to the keyword page.
-    void expectSignInAgain(ui::work::PanelTabs& tabs)
+    void expectSignInAgain(logic::work::PanelTabs& tabs)
     {
         server.expireSessions();
         server.clearLog();
@@ -172,7 +172,7 @@ TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
 {
     const service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
     KeywordTabView view;
-    ui::work::PanelTabs tabs(view, browser, *catalogue, session);
+    logic::work::PanelTabs tabs(view, browser, *catalogue, session);
 
     // Right after login: the panel login page loads out of sight.
     int loads = 0;
@@ -289,7 +289,7 @@ TEST_F(WebEngineBrowserTest, SignsInAgainWhenTheMarkersComeAsPlainText)
 {
     const service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
     KeywordTabView view;
-    ui::work::PanelTabs tabs(view, browser, *catalogue, session);
+    logic::work::PanelTabs tabs(view, browser, *catalogue, session);
     for (const char* type : {"text/plain", "text/plain; charset=utf-8", "text/plain;charset=GBK"}) {
         SCOPED_TRACE(type);
         server.setMarkerContentType(type);
@@ -302,7 +302,7 @@ TEST_F(WebEngineBrowserTest, AnImageInPlaceOfAPanelPageEndsTheSignIn)
 {
     const service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
     KeywordTabView view;
-    ui::work::PanelTabs tabs(view, browser, *catalogue, session);
+    logic::work::PanelTabs tabs(view, browser, *catalogue, session);
     devserver::Scripted picture = devserver::Scripted::text(pngPicture().toStdString());
     picture.contentType = "image/png";
     server.scriptNext(Endpoint::KeywordPage, picture);

@@ -35,7 +35,7 @@ using torvane::testing::waitUntil;
 
 namespace {
 
-class KeywordTabView final : public ui::work::PanelView {
+class KeywordTabView final : public logic::work::PanelView {
 public:
     int selectedTab() const override { return 2; }
     void placePage(int, int) override {}
@@ -110,7 +110,7 @@ TEST_F(WebEngineProxyTest, ThePanelSignsInThroughTheProxyAndForgetsTheSignInAddr
 {
     const service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
     KeywordTabView view;
-    ui::work::PanelTabs tabs(view, *browser, *catalogue, session);
+    logic::work::PanelTabs tabs(view, *browser, *catalogue, session);
 
     int loads = 0;
     browser->setOnAnyLoadEnded([&] { ++loads; });

@@ -29,7 +29,7 @@
 
 using namespace torvane;
 using namespace torvane::testing;
-using torvane::ui::account::LoginHooks;
+using torvane::logic::account::LoginHooks;
 using torvane::ui::account::LoginWindow;
 using torvane::ui::account::RegistrationWindow;
 

@@ -36,7 +36,7 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
                                  QString::fromStdString(server.searchRoot()), clock);
     service::Session session;
     QStringList log;
-    ui::account::LoginHooks hooks{
+    logic::account::LoginHooks hooks{
         [] {
             return settings::RememberedAccount{QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0};
         },

@@ -239,7 +239,7 @@ TEST_F(WorkTrayTest, TheIconsMenuShowsTheWindowAndQuitsThroughTheCloseRequest)
 
 TEST_F(WorkTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
 {
-    namespace WorkText = ui::work::WorkText;
+    namespace WorkText = logic::work::WorkText;
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->setPBarText(WorkText::Success); // seen in the window

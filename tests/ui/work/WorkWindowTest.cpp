@@ -42,7 +42,7 @@ using namespace torvane;
 using platform::Dialogs;
 using torvane::testing::FakeDialogs;
 using ui::work::WorkWindow;
-namespace WorkText = ui::work::WorkText;
+namespace WorkText = logic::work::WorkText;
 
 QString fromStd(const std::string& s)
 {
@@ -288,7 +288,7 @@ TEST_F(WorkWindowTest, AttachedBrowserLiesOutOfSightAboveThePages)
 TEST_F(WorkWindowTest, KeysReachOnlyTheShownPageAndSwitchTabs)
 {
     torvane::testing::FakeBrowser browser;
-    ui::work::PanelTabs panelTabs(*window, browser, *catalogue, session);
+    logic::work::PanelTabs panelTabs(*window, browser, *catalogue, session);
     window->setOnTabClicked([&] { panelTabs.tabClicked(); });
     showWindow();
     window->activateWindow();
@@ -398,7 +398,7 @@ TEST_F(WorkWindowTest, NotificationAreaIconCarriesTheProgramIconAndTip)
 
 TEST_F(WorkWindowTest, TrayActivationsMapToEventCodes)
 {
-    namespace TrayEvent = ui::work::TrayEvent;
+    namespace TrayEvent = logic::work::TrayEvent;
     EXPECT_EQ(ui::work::TrayEventCode(QSystemTrayIcon::Trigger), TrayEvent::LeftButtonUp);
     EXPECT_EQ(ui::work::TrayEventCode(QSystemTrayIcon::DoubleClick), TrayEvent::LeftDoubleClick);
     EXPECT_EQ(ui::work::TrayEventCode(QSystemTrayIcon::Context), TrayEvent::RightButtonUp);
