@@ -3,8 +3,8 @@
 // official site in the user's own web browser.
 #include "app/BrowserLoader.h"
 
+#include "platform/linkpane/LinkPaneBrowser.h"
 #include "platform/qtcore/FetchWait.h"
-#include "platform/widgets/LinkPaneBrowser.h"
 
 namespace torvane::app {
 

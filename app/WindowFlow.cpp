@@ -9,11 +9,11 @@
 #include "platform/SystemServices.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/QtTimer.h"
-#include "platform/widgets/WindowRestore.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
 #include "ui/work/WindowSight.h"
 #include "ui/work/WorkWindow.h"
+#include "widgets/WindowRestore.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -102,9 +102,9 @@ void WindowFlow::bringToFront()
     platform::FetchWait::runWhenFree(this, [this] {
         qCDebug(platform::log::cycle) << "another copy asked for the window: brought to the front";
         if (m_work)
-            platform::RestoreWindow(m_work.get());
+            widgets::RestoreWindow(m_work.get());
         else if (m_login)
-            platform::RestoreWindow(m_login);
+            widgets::RestoreWindow(m_login);
     });
 }
 

@@ -6,9 +6,9 @@
 #include "app/WindowFlow.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/qtcore/LogSink.h"
-#include "platform/widgets/QtDialogs.h"
 #include "service/Endpoints.h"
 #include "ui/work/Artwork.h"
+#include "widgets/QtDialogs.h"
 
 #include <QApplication>
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     app::LoadToolkitTranslations(app::ToolkitTranslationsFolder(), app::WidgetCatalogues);
 
-    platform::QtDialogs dialogs;
+    widgets::QtDialogs dialogs;
 
     app::InstanceLock instanceLock;
     const QString frontRequestSocket = app::FrontRequestSocketPath(instanceLock.path());

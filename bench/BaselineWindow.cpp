@@ -11,7 +11,7 @@
 //                      measured before the window shows, not as it is drawn;
 //   --ticker           a plain window with a 10 Hz progress bar (stepped) and
 //                      status label (set) on each tick, as during a work run.
-#include "platform/widgets/Layout.h"
+#include "widgets/Layout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         tick.start(100);
     } else if (texts) {
         bar.hide();
-        window.setFont(torvane::platform::layout::SimSun(9));
+        window.setFont(torvane::widgets::layout::SimSun(9));
         label.setGeometry(10, 10, 80, 60);
         label.setText(QStringLiteral("用户名：\n\n密  码："));
         auto* account = new QLineEdit(&window);

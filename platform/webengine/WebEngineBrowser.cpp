@@ -8,7 +8,7 @@
 #include "platform/webengine/PageLifeView.h"
 #include "platform/webengine/PageScripts.h"
 #include "platform/webengine/PageWay.h"
-#include "platform/widgets/Layout.h"
+#include "widgets/Layout.h"
 
 #include <QMetaObject>
 #include <QQmlContext>
@@ -205,7 +205,7 @@ WebEngineBrowser::WebEngineBrowser(RunWhenFree runWhenFree, QStringList proxyRou
     });
 
     m_container = QWidget::createWindowContainer(m_window); // owns the window from now on
-    layout::Place(m_container, HiddenLeft, Top, Width, Height);
+    widgets::layout::Place(m_container, HiddenLeft, Top, Width, Height);
     m_focus = std::make_unique<PageFocus>(m_container, m_window, m_root);
 }
 
@@ -313,7 +313,7 @@ void WebEngineBrowser::moveTo(int leftTwips)
     if (!m_container)
         return;
     // Out of sight it is hidden as well; the page goes on loading.
-    layout::MoveWithinParent(m_container, leftTwips, Top);
+    widgets::layout::MoveWithinParent(m_container, leftTwips, Top);
 }
 
 Browser::PageLife WebEngineBrowser::pageLife() const

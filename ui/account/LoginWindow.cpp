@@ -1,12 +1,12 @@
 #include "ui/account/LoginWindow.h"
 
-#include "platform/widgets/Accessibility.h"
-#include "platform/widgets/HyperLinkLabel.h"
-#include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/account/Banner.h"
 #include "ui/account/RegistrationWindow.h"
 #include "ui/account/TextBoxes.h"
+#include "widgets/Accessibility.h"
+#include "widgets/HyperLinkLabel.h"
+#include "widgets/Layout.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,10 +26,10 @@ namespace torvane::ui::account {
 
 namespace {
 
-using platform::layout::AddBox;
-using platform::layout::AddLabel;
-using platform::layout::AddLine;
-using platform::layout::Place;
+using widgets::layout::AddBox;
+using widgets::layout::AddLabel;
+using widgets::layout::AddLine;
+using widgets::layout::Place;
 
 // A check box that shows only its box, size × size pixels at its left,
 // centred in its height; with the focus, the style's focus frame around it.
@@ -81,10 +81,10 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
       m_UserInet(m_makeFetch(service::UserInetTimeout)),
       m_attempt(*this, m_Timer1, *m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
 {
-    platform::accessibility::InstallInterfaces();
+    widgets::accessibility::InstallInterfaces();
     setObjectName(QStringLiteral("login"));
     setWindowTitle(QStringLiteral("搜索引擎逆向搜索利器"));
-    setFont(platform::layout::SimSun(9));
+    setFont(widgets::layout::SimSun(9));
 
     auto* banner = new Banner(this);
 
@@ -97,8 +97,8 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     m_UpassInput = AddBox(this, QStringLiteral("UpassInput"), 1800, 1560, 1875, 300);
     m_UpassInput->setEchoMode(QLineEdit::Password);
     SwitchInputMethodOff(m_UpassInput);
-    platform::accessibility::LabelBy(yhm, m_UnameInput);
-    platform::accessibility::LabelBy(mima, m_UpassInput);
+    widgets::accessibility::LabelBy(yhm, m_UnameInput);
+    widgets::accessibility::LabelBy(mima, m_UpassInput);
 
     m_Denglu = new QPushButton(QStringLiteral("登 陆"), this);
     m_Denglu->setObjectName(QStringLiteral("Denglu"));
@@ -114,12 +114,12 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     m_RemUser = remUser;
     m_RemUser->setObjectName(QStringLiteral("RemUser"));
     Place(m_RemUser, 2820, 2250, 180, 180);
-    m_Jizhu = new platform::HyperLinkLabel(QStringLiteral("记住用户信息"), this);
+    m_Jizhu = new widgets::HyperLinkLabel(QStringLiteral("记住用户信息"), this);
     m_Jizhu->setObjectName(QStringLiteral("Jizhu"));
     Place(m_Jizhu, 2985, 2220, 1200, 240);
     // Its focus frame takes one pixel more on each side.
     remUser->setBoxSize(m_Jizhu->x() - m_RemUser->x() - 2);
-    m_Zhuce = new platform::HyperLinkLabel(QStringLiteral("注册新用户"), this);
+    m_Zhuce = new widgets::HyperLinkLabel(QStringLiteral("注册新用户"), this);
     m_Zhuce->setObjectName(QStringLiteral("Zhuce"));
     Place(m_Zhuce, 2985, 2415, 1020, 240);
 
@@ -130,7 +130,7 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     QPalette red = m_StateLab->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_StateLab->setPalette(red);
-    platform::layout::MoveTo(m_StateLab, 1680, 2700);
+    widgets::layout::MoveTo(m_StateLab, 1680, 2700);
     m_StateLab->adjustSize();
 
     const QColor silver(192, 192, 192);
@@ -146,8 +146,8 @@ LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& 
     setTabOrder(m_Jizhu, m_Zhuce);
 
     connect(m_Denglu, &QPushButton::clicked, this, [this] { m_attempt.dengluClicked(); });
-    connect(m_Jizhu, &platform::HyperLinkLabel::clicked, this, [this] { m_attempt.jizhuClicked(); });
-    connect(m_Zhuce, &platform::HyperLinkLabel::clicked, this, &LoginWindow::openRegistration);
+    connect(m_Jizhu, &widgets::HyperLinkLabel::clicked, this, [this] { m_attempt.jizhuClicked(); });
+    connect(m_Zhuce, &widgets::HyperLinkLabel::clicked, this, &LoginWindow::openRegistration);
 
     m_attempt.load();
 }
@@ -198,7 +198,7 @@ void LoginWindow::openRegistration()
 
 void LoginWindow::setOuterSize(QSize twips)
 {
-    platform::layout::SizeAndCentre(this, twips);
+    widgets::layout::SizeAndCentre(this, twips);
 }
 
 QString LoginWindow::accountText() const

@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace torvane::platform {
+namespace torvane::widgets {
 class HyperLinkLabel;
 }
 
@@ -71,8 +71,8 @@ private:
     QLineEdit* m_UpassInput;
     QPushButton* m_Denglu;
     QCheckBox* m_RemUser;
-    platform::HyperLinkLabel* m_Jizhu;
-    platform::HyperLinkLabel* m_Zhuce;
+    widgets::HyperLinkLabel* m_Jizhu;
+    widgets::HyperLinkLabel* m_Zhuce;
     QLabel* m_StateLab;
 
     platform::QtTimer m_Timer1;

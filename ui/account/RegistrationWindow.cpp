@@ -1,9 +1,9 @@
 #include "ui/account/RegistrationWindow.h"
 
-#include "platform/widgets/Accessibility.h"
-#include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/account/TextBoxes.h"
+#include "widgets/Accessibility.h"
+#include "widgets/Layout.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -17,20 +17,20 @@ namespace torvane::ui::account {
 
 namespace {
 
-using platform::layout::AddBox;
-using platform::layout::Place;
+using widgets::layout::AddBox;
+using widgets::layout::Place;
 
 // One of the `ULab` labels (the index is part of its name), sized to its caption.
 QLabel* addULab(QWidget* frame, int index, const QString& caption, int left, int top)
 {
-    return platform::layout::AddLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
+    return widgets::layout::AddLabel(frame, QStringLiteral("ULab%1").arg(index), caption, left, top);
 }
 
 // box is named by its caption and described by the rule beside it (without
 // its leading "*"), as a screen reader reads them.
 void describe(QLineEdit* box, QLabel* caption, QLabel* rule = nullptr)
 {
-    platform::accessibility::LabelBy(caption, box);
+    widgets::accessibility::LabelBy(caption, box);
     if (rule)
         box->setAccessibleDescription(rule->text().remove(u'*'));
 }
@@ -47,7 +47,7 @@ public:
     // Places the label at left, top (twips); width and height (twips) are its least size.
     void place(int left, int top, int width, int height)
     {
-        platform::layout::Place(this, left, top, width, height);
+        widgets::layout::Place(this, left, top, width, height);
         m_designed = size();
     }
 
@@ -82,11 +82,11 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     setObjectName(QStringLiteral("UregFrm"));
     setWindowTitle(QStringLiteral("Torvane"));
     setModal(true);
-    setFont(platform::layout::SimSun(9));
+    setFont(widgets::layout::SimSun(9));
 
     auto* title = new QLabel(QStringLiteral("帐号注册"), this);
     title->setObjectName(QStringLiteral("Label1"));
-    title->setFont(platform::layout::SimSun(10.5, true));
+    title->setFont(widgets::layout::SimSun(10.5, true));
     Place(title, 1920, 120, 900, 210);
 
     auto* frame = new QGroupBox(this);
@@ -136,7 +136,7 @@ RegistrationWindow::RegistrationWindow(const service::Catalogue& catalogue, plat
     m_CfgCodeLab = new CodeLabel(frame);
     m_CfgCodeLab->setObjectName(QStringLiteral("CfgCodeLab"));
     m_CfgCodeLab->place(2000, 2500, 480, 210);
-    m_CfgCodeLab->setFont(platform::layout::SimSun(10.5, true));
+    m_CfgCodeLab->setFont(widgets::layout::SimSun(10.5, true));
     QPalette darkRed = m_CfgCodeLab->palette();
     darkRed.setColor(QPalette::WindowText, QColor(192, 0, 0));
     m_CfgCodeLab->setPalette(darkRed);
@@ -165,7 +165,7 @@ RegistrationWindow::~RegistrationWindow() = default;
 
 void RegistrationWindow::setOuterSize(QSize twips)
 {
-    platform::layout::SizeAndCentre(this, twips);
+    widgets::layout::SizeAndCentre(this, twips);
 }
 
 QLineEdit* RegistrationWindow::box(Box which) const

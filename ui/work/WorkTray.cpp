@@ -5,8 +5,8 @@
 #include "platform/Notifier.h"
 #include "platform/TrayArea.h"
 #include "platform/qtcore/FetchWait.h"
-#include "platform/widgets/WindowRestore.h"
 #include "ui/work/Artwork.h"
+#include "widgets/WindowRestore.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -169,7 +169,7 @@ void WorkTray::showWindow()
     // the window is mapped anew, which the compositor shows in front.
     if (onWayland() && m_window->isVisible() && m_window->isMinimized())
         m_window->hide();
-    platform::RestoreWindow(m_window);
+    widgets::RestoreWindow(m_window);
 }
 
 void WorkTray::checkTray()

@@ -7,12 +7,12 @@
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/QtEventPump.h"
 #include "platform/qtcore/QtTimer.h"
-#include "platform/widgets/Accessibility.h"
-#include "platform/widgets/HyperLinkLabel.h"
-#include "platform/widgets/Layout.h"
 #include "service/FetchTimeouts.h"
 #include "ui/work/Artwork.h"
 #include "ui/work/TabStrip.h"
+#include "widgets/Accessibility.h"
+#include "widgets/HyperLinkLabel.h"
+#include "widgets/Layout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,10 +29,10 @@ namespace torvane::ui::work {
 
 namespace {
 
-using platform::layout::AddLabel;
-using platform::layout::AddLine;
-using platform::layout::MoveTo;
-using platform::layout::Place;
+using widgets::layout::AddLabel;
+using widgets::layout::AddLine;
+using widgets::layout::MoveTo;
+using widgets::layout::Place;
 
 constexpr QSize OuterSizeTwips(12750, 9000);
 constexpr int PageTop = 520;
@@ -66,11 +66,11 @@ WorkWindow::WorkWindow(const service::Session& session, const service::Catalogue
       m_WorkInets(m_services.makeFetch(service::WorkInetsTimeout)),
       m_WorkInet(m_services.makeFetch(service::WorkInetTimeout)), m_events(std::make_unique<platform::QtEventPump>())
 {
-    platform::accessibility::InstallInterfaces();
+    widgets::accessibility::InstallInterfaces();
     setObjectName(QStringLiteral("MyGongzuo"));
     setWindowTitle(platform::ApplicationTitle);
     setWindowIcon(artwork::WindowIcon());
-    setFont(platform::layout::SimSun(9));
+    setFont(widgets::layout::SimSun(9));
 
     createControls();
     m_cycle = std::make_unique<logic::work::WorkCycle>(*this, *m_WorkTimer, *m_ProTimer, *m_TijiaoTimer, *m_WorkInets,
@@ -119,7 +119,7 @@ void WorkWindow::createWorkPage(QWidget* page)
     AddLine(page, QStringLiteral("Line4"), Grey, 1560, 4965, 3960, 4965);
 
     m_HSeoname = AddLabel(page, QStringLiteral("HSeoname"), QStringLiteral("-"), 2160, 4605);
-    m_HSeoname->setFont(platform::layout::SimSun(9, true));
+    m_HSeoname->setFont(widgets::layout::SimSun(9, true));
     m_HSeoname->adjustSize();
 
     // An etched rule across the page: grey with light grey beneath.
@@ -163,18 +163,18 @@ void WorkWindow::createBottomBar()
     makePicture(this, QStringLiteral("SeoBottom1"), artwork::SiteBadge(), 10125, 8280, 240, 240);
     m_Dangqiangbanben = AddLabel(this, QStringLiteral("Dangqiangbanben"), {}, 7050, 8280);
 
-    m_HyperLink11 = new platform::HyperLinkLabel(QStringLiteral("Torvane官方网站"), this);
+    m_HyperLink11 = new widgets::HyperLinkLabel(QStringLiteral("Torvane官方网站"), this);
     m_HyperLink11->setObjectName(QStringLiteral("HyperLink11"));
     m_HyperLink11->setToolTip(ContactText);
     m_HyperLink11->adjustSize();
     MoveTo(m_HyperLink11, 10350, 8280);
     // Only an http(s) address is opened; anything else is refused there.
-    connect(m_HyperLink11, &platform::HyperLinkLabel::clicked, this, [this] { platform::OpenWebAddress(m_siteUrl); });
+    connect(m_HyperLink11, &widgets::HyperLinkLabel::clicked, this, [this] { widgets::OpenWebAddress(m_siteUrl); });
 }
 
 void WorkWindow::load()
 {
-    platform::layout::SizeAndCentre(this, OuterSizeTwips);
+    widgets::layout::SizeAndCentre(this, OuterSizeTwips);
 
     // Without a notification area this does nothing, and the program carries on.
     m_tray->show();

@@ -21,8 +21,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace torvane::platform {
+namespace torvane::widgets {
 class HyperLinkLabel;
+}
+namespace torvane::platform {
 class QtEventPump;
 class QtTimer;
 } // namespace torvane::platform
@@ -116,7 +118,7 @@ private:
     QLabel* m_HSeoname = nullptr;
     QLabel* m_Zhuangtai = nullptr;
     QLabel* m_Dangqiangbanben = nullptr;
-    platform::HyperLinkLabel* m_HyperLink11 = nullptr;
+    widgets::HyperLinkLabel* m_HyperLink11 = nullptr;
     WorkTray* m_tray = nullptr;
 
     std::unique_ptr<platform::QtTimer> m_WorkTimer;

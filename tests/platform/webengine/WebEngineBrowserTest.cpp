@@ -9,10 +9,10 @@
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/SystemClock.h"
 #include "platform/qtcore/WaitingFetch.h"
-#include "platform/widgets/Layout.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/WaitUntil.h"
+#include "widgets/Layout.h"
 
 #include "tests/support/QStringPrinter.h"
 
@@ -181,7 +181,7 @@ TEST_F(WebEngineBrowserTest, SignsInAgainByItselfWhenThePanelSessionIsGone)
     ASSERT_TRUE(waitUntil([&] { return loads == 1; }));
     EXPECT_EQ(panelRequests(), std::vector{Endpoint::PanelLogin});
     EXPECT_EQ(server.requests().front().query.at("SeoUser"), "demo01");
-    const double dpi = platform::layout::LogicalDpi(browser.widget());
+    const double dpi = widgets::layout::LogicalDpi(browser.widget());
     EXPECT_EQ(browser.widget()->x(), platform::twips::ToPixels(20000, dpi));
 
     tabs.tabClicked();

@@ -3,12 +3,12 @@
 
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
-#include "platform/widgets/HyperLinkLabel.h"
-#include "platform/widgets/Layout.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"
 #include "tests/support/VirtualClock.h"
+#include "widgets/HyperLinkLabel.h"
+#include "widgets/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ T* Child(QWidget* window, const char* name)
 
 QRect Twips(QWidget* widget, int left, int top, int width, int height)
 {
-    return platform::twips::Rect(left, top, width, height, platform::layout::LogicalDpi(widget));
+    return platform::twips::Rect(left, top, width, height, widgets::layout::LogicalDpi(widget));
 }
 
 // The widget that Tab moves the focus to from widget.
@@ -183,7 +183,7 @@ TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
             whiteInName += picture.pixelColor(x, y) == QColor(Qt::white);
     EXPECT_GT(whiteInName, 300);
 
-    const double dpi = platform::layout::LogicalDpi(&window);
+    const double dpi = widgets::layout::LogicalDpi(&window);
     const QSize client = platform::twips::ClientSizeForOuter(QSize(4950, 3525));
     EXPECT_EQ(window.size(),
               QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
@@ -300,7 +300,7 @@ TEST_F(AccountWindowsTest, TabReachesEveryLoginControlAndTheLinksOpenByEnterOrSp
         EXPECT_EQ(AfterTab(Child<QWidget>(&window, order[i])), Child<QWidget>(&window, order[i + 1])) << order[i];
 
     // With the focus, a link shows the style's focus frame.
-    auto* jizhu = Child<platform::HyperLinkLabel>(&window, "Jizhu");
+    auto* jizhu = Child<widgets::HyperLinkLabel>(&window, "Jizhu");
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
     const QImage unfocused = jizhu->grab().toImage();
     jizhu->setFocus(Qt::TabFocusReason);
@@ -322,7 +322,7 @@ TEST_F(AccountWindowsTest, TabReachesEveryLoginControlAndTheLinksOpenByEnterOrSp
     EXPECT_EQ(QApplication::focusWidget(), upass);
 
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
-        auto* zhuce = Child<platform::HyperLinkLabel>(&window, "Zhuce");
+        auto* zhuce = Child<widgets::HyperLinkLabel>(&window, "Zhuce");
         zhuce->setFocus(Qt::TabFocusReason);
         QString seenModal;
         EXPECT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, key); },
@@ -448,7 +448,7 @@ TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
-    auto* jizhu = Child<platform::HyperLinkLabel>(&window, "Jizhu");
+    auto* jizhu = Child<widgets::HyperLinkLabel>(&window, "Jizhu");
     ASSERT_TRUE(remUser && jizhu);
     EXPECT_TRUE(remUser->isChecked());
     QTest::mouseClick(jizhu, Qt::LeftButton);
@@ -470,7 +470,7 @@ TEST_F(AccountWindowsTest, ZhuceOpensTheRegistrationWindowModallyAndClosingItRet
         if (modal)
             closed = modal->close();
     });
-    QTest::mouseClick(Child<platform::HyperLinkLabel>(&window, "Zhuce"), Qt::LeftButton);
+    QTest::mouseClick(Child<widgets::HyperLinkLabel>(&window, "Zhuce"), Qt::LeftButton);
     EXPECT_EQ(seenModal, "UregFrm");
     EXPECT_TRUE(closed);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -541,7 +541,7 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
     EXPECT_DOUBLE_EQ(code->font().pointSizeF(), 10.5);
     EXPECT_TRUE(Child<QLabel>(&window, "Label1")->font().bold());
 
-    const double dpi = platform::layout::LogicalDpi(&window);
+    const double dpi = widgets::layout::LogicalDpi(&window);
     const QSize client = platform::twips::ClientSizeForOuter(QSize(4800, 4275));
     EXPECT_EQ(window.size(),
               QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
@@ -562,7 +562,7 @@ TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
     for (const double points : {10.5, 16.0, 28.0, 48.0}) {
         SCOPED_TRACE(points);
         for (const bool wide : {false, true}) {
-            QFont font = platform::layout::SimSun(points, true);
+            QFont font = widgets::layout::SimSun(points, true);
             if (wide)
                 font.setLetterSpacing(QFont::PercentageSpacing, 200);
             code->setFont(font);
@@ -621,7 +621,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    auto* zhuce = Child<platform::HyperLinkLabel>(&window, "Zhuce");
+    auto* zhuce = Child<widgets::HyperLinkLabel>(&window, "Zhuce");
     auto* upass = Child<QLineEdit>(&window, "UpassInput");
 
     // Esc closes it; the focus is back on the link, in the active login window.
@@ -666,7 +666,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    auto* zhuce = Child<platform::HyperLinkLabel>(&window, "Zhuce");
+    auto* zhuce = Child<widgets::HyperLinkLabel>(&window, "Zhuce");
     zhuce->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, Qt::Key_Return); },
                            [&](QWidget* modal) {

@@ -7,12 +7,12 @@
 #include "platform/Twips.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/SystemClock.h"
-#include "platform/widgets/HyperLinkLabel.h"
-#include "platform/widgets/Layout.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/FakeDialogs.h"
+#include "widgets/HyperLinkLabel.h"
+#include "widgets/Layout.h"
 
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"
@@ -87,7 +87,7 @@ protected:
     QSystemTrayIcon* tray() const { return child<QSystemTrayIcon>("TrayIcon"); }
     QTabBar* tabs() const { return child<QTabBar>("tbsOptions"); }
 
-    double dpi() const { return platform::layout::LogicalDpi(window.get()); }
+    double dpi() const { return widgets::layout::LogicalDpi(window.get()); }
     QRect twipsRect(int left, int top, int width, int height) const
     {
         return platform::twips::Rect(left, top, width, height, dpi());
@@ -155,7 +155,7 @@ TEST_F(WorkWindowTest, LoadsWithEveryControlInPlace)
         EXPECT_EQ(label->size(), label->sizeHint()) << c.name;
     }
     EXPECT_TRUE(child<QLabel>("HSeoname")->font().bold());
-    EXPECT_FALSE(child<platform::HyperLinkLabel>("HyperLink11")->toolTip().isEmpty());
+    EXPECT_FALSE(child<widgets::HyperLinkLabel>("HyperLink11")->toolTip().isEmpty());
 
     // Rules: grey etched pair across the page, grey underlines.
     const struct {
@@ -277,7 +277,7 @@ TEST_F(WorkWindowTest, AttachedBrowserLiesOutOfSightAboveThePages)
     EXPECT_EQ(view->geometry(), twipsRect(20000, 840, 12195, 7215));
     EXPECT_FALSE(view->isVisible()) << "out of sight, yet it can take the focus";
     // Shown at Left 210 (the browser shows itself there) it covers the work page.
-    platform::layout::MoveTo(view, 210, 840);
+    widgets::layout::MoveTo(view, 210, 840);
     view->show();
     EXPECT_EQ(window->childAt(view->geometry().center()), view);
 }
@@ -309,7 +309,7 @@ TEST_F(WorkWindowTest, KeysReachOnlyTheShownPageAndSwitchTabs)
         EXPECT_FALSE(workPage->isAncestorOf(focus)) << focus->objectName().toStdString();
         // (Space on the tab strip does nothing; on the site link it would
         // open the user's web browser.)
-        if (focus != tabs() && !qobject_cast<platform::HyperLinkLabel*>(focus))
+        if (focus != tabs() && !qobject_cast<widgets::HyperLinkLabel*>(focus))
             QTest::keyClick(focus, Qt::Key_Space);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }

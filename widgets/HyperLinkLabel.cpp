@@ -1,6 +1,6 @@
-#include "platform/widgets/HyperLinkLabel.h"
+#include "widgets/HyperLinkLabel.h"
 
-#include "platform/widgets/Accessibility.h"
+#include "widgets/Accessibility.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 #include <QStyleOptionFocusRect>
 #include <QUrl>
 
-namespace torvane::platform {
+namespace torvane::widgets {
 
 HyperLinkLabel::HyperLinkLabel(const QString& caption, QWidget* parent, Look look)
     : QLabel(caption, parent), m_look(look)
@@ -110,4 +110,4 @@ bool OpenWebAddress(const QString& address)
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace torvane::platform
+} // namespace torvane::widgets

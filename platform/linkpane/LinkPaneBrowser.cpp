@@ -1,8 +1,8 @@
-#include "platform/widgets/LinkPaneBrowser.h"
+#include "platform/linkpane/LinkPaneBrowser.h"
 
 #include "platform/Log.h"
-#include "platform/widgets/HyperLinkLabel.h"
-#include "platform/widgets/Layout.h"
+#include "widgets/HyperLinkLabel.h"
+#include "widgets/Layout.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -69,10 +69,10 @@ LinkPaneBrowser::LinkPaneBrowser(const QString& siteUrl, RunWhenFree runWhenFree
         address->setObjectName(QStringLiteral("SiteAddress"));
         address->setTextInteractionFlags(Qt::TextSelectableByMouse); // to be copied
         column->addWidget(address);
-        m_link = new HyperLinkLabel(OpenText, m_pane, HyperLinkLabel::Look::Link);
+        m_link = new widgets::HyperLinkLabel(OpenText, m_pane, widgets::HyperLinkLabel::Look::Link);
         m_link->setObjectName(QStringLiteral("SiteLink"));
-        QObject::connect(m_link, &HyperLinkLabel::clicked, m_pane,
-                         [this] { OpenWebAddress(m_target.toString(QUrl::FullyEncoded)); });
+        QObject::connect(m_link, &widgets::HyperLinkLabel::clicked, m_pane,
+                         [this] { widgets::OpenWebAddress(m_target.toString(QUrl::FullyEncoded)); });
         column->addWidget(m_link, 0, Qt::AlignLeft);
         column->addSpacing(12);
     }
@@ -121,7 +121,7 @@ void LinkPaneBrowser::moveTo(int leftTwips)
 {
     if (!m_pane)
         return;
-    layout::MoveWithinParent(m_pane, leftTwips, Top);
+    widgets::layout::MoveWithinParent(m_pane, leftTwips, Top);
 }
 
 } // namespace torvane::platform

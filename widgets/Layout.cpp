@@ -1,4 +1,4 @@
-#include "platform/widgets/Layout.h"
+#include "widgets/Layout.h"
 
 #include "platform/Twips.h"
 
@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace torvane::platform::layout {
+namespace torvane::widgets::layout {
 
 double LogicalDpi(const QWidget* widget)
 {
@@ -20,12 +20,12 @@ double LogicalDpi(const QWidget* widget)
 
 void Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(twips::Rect(left, top, width, height, LogicalDpi(widget)));
+    widget->setGeometry(platform::twips::Rect(left, top, width, height, LogicalDpi(widget)));
 }
 
 void MoveTo(QWidget* widget, int left, int top)
 {
-    widget->move(twips::Point(left, top, LogicalDpi(widget)));
+    widget->move(platform::twips::Point(left, top, LogicalDpi(widget)));
 }
 
 void MoveWithinParent(QWidget* widget, int left, int top)
@@ -38,16 +38,18 @@ void MoveWithinParent(QWidget* widget, int left, int top)
 void SizeAndCentre(QWidget* window, QSize outerTwips)
 {
     const double dpi = LogicalDpi(window);
-    const QSize client = twips::ClientSizeForOuter(outerTwips);
-    window->setFixedSize(twips::ToPixels(client.width(), dpi), twips::ToPixels(client.height(), dpi));
+    const QSize client = platform::twips::ClientSizeForOuter(outerTwips);
+    window->setFixedSize(platform::twips::ToPixels(client.width(), dpi),
+                         platform::twips::ToPixels(client.height(), dpi));
 
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const QSize screenTwips(twips::FromPixels(area.width(), dpi), twips::FromPixels(area.height(), dpi));
-    const QPoint origin = twips::CentredOrigin(screenTwips, outerTwips);
-    window->move(area.topLeft() + twips::Point(origin.x(), origin.y(), dpi));
+    const QSize screenTwips(platform::twips::FromPixels(area.width(), dpi),
+                            platform::twips::FromPixels(area.height(), dpi));
+    const QPoint origin = platform::twips::CentredOrigin(screenTwips, outerTwips);
+    window->move(area.topLeft() + platform::twips::Point(origin.x(), origin.y(), dpi));
 }
 
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
@@ -78,9 +80,10 @@ QFrame* AddLine(QWidget* parent, const QString& name, QColor colour, int x1, int
     palette.setColor(QPalette::Window, colour);
     line->setPalette(palette);
     const double dpi = LogicalDpi(line);
-    const QPoint from = twips::Point(x1, y1, dpi);
-    line->setGeometry(
-        QRect(from, QSize(x1 == x2 ? 1 : twips::ToPixels(x2 - x1, dpi), y1 == y2 ? 1 : twips::ToPixels(y2 - y1, dpi))));
+    const QPoint from = platform::twips::Point(x1, y1, dpi);
+    line->setGeometry(QRect(from,
+                            QSize(x1 == x2 ? 1 : platform::twips::ToPixels(x2 - x1, dpi),
+                                  y1 == y2 ? 1 : platform::twips::ToPixels(y2 - y1, dpi))));
     return line;
 }
 
@@ -94,4 +97,4 @@ QFont SimSun(double points, bool bold)
     return font;
 }
 
-} // namespace torvane::platform::layout
+} // namespace torvane::widgets::layout

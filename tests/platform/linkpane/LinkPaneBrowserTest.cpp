@@ -1,10 +1,10 @@
 // The panel tabs' pane where no browser engine loads (the Windows build):
 // what it says, what its link opens, and that no address a tab asked for
 // (the sign-in's carries the password) ever shows or opens.
-#include "platform/widgets/LinkPaneBrowser.h"
+#include "platform/linkpane/LinkPaneBrowser.h"
 
-#include "platform/widgets/HyperLinkLabel.h"
 #include "tests/support/QStringPrinter.h"
+#include "widgets/HyperLinkLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-using torvane::platform::HyperLinkLabel;
 using torvane::platform::LinkPaneBrowser;
 using torvane::platform::ShareableAddress;
+using torvane::widgets::HyperLinkLabel;
 
 const QString Site = QStringLiteral("http://127.0.0.1:8470/site/");
 

@@ -4,10 +4,10 @@
 
 class QWidget;
 
-namespace torvane::platform {
+namespace torvane::widgets {
 
 // Message boxes as QMessageBox, modal over parent (or the active window).
-class QtDialogs final : public Dialogs {
+class QtDialogs final : public platform::Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     Answer show(const Message& message) override;
@@ -16,4 +16,4 @@ private:
     QWidget* m_parent;
 };
 
-} // namespace torvane::platform
+} // namespace torvane::widgets

@@ -12,7 +12,7 @@ class QLineEdit;
 class QWidget;
 
 // Placing widgets by twips on the screen's logical DPI, and the design fonts.
-namespace torvane::platform::layout {
+namespace torvane::widgets::layout {
 
 // The logical DPI of the screen the widget is on (of the primary screen before
 // it is shown).
@@ -46,4 +46,4 @@ QFrame* AddLine(QWidget* parent, const QString& name, QColor colour, int x1, int
 // font that renders the same text (WenQuanYi Micro Hei, Noto Sans CJK).
 QFont SimSun(double points, bool bold = false);
 
-} // namespace torvane::platform::layout
+} // namespace torvane::widgets::layout

@@ -2,7 +2,7 @@
 // whether or not the pointer is over it, in the window's font; the windows'
 // own in the button-text colour, blue only under the pointer, never
 // underlined.
-#include "platform/widgets/HyperLinkLabel.h"
+#include "widgets/HyperLinkLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-using torvane::platform::HyperLinkLabel;
+using torvane::widgets::HyperLinkLabel;
 
 // The test's own colours, far apart: caption text black, links red, on white.
 const QColor Text(0, 0, 0);

@@ -1,13 +1,13 @@
-#include "platform/widgets/Accessibility.h"
+#include "widgets/Accessibility.h"
 
-#include "platform/widgets/HyperLinkLabel.h"
+#include "widgets/HyperLinkLabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QWidget>
 
-namespace torvane::platform::accessibility {
+namespace torvane::widgets::accessibility {
 
 namespace {
 
@@ -73,4 +73,4 @@ void LabelBy(QLabel* caption, QWidget* box)
     box->setAccessibleName(CaptionName(caption->text()));
 }
 
-} // namespace torvane::platform::accessibility
+} // namespace torvane::widgets::accessibility

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QUrl>
 
-namespace torvane::platform {
-
+namespace torvane::widgets {
 class HyperLinkLabel;
+}
+
+namespace torvane::platform {
 
 // The panel pages where no browser engine can be embedded (the Windows
 // build): in the browser's place, a pane that says the panel pages need the
@@ -43,7 +45,7 @@ public:
 
 private:
     QPointer<QWidget> m_pane;
-    HyperLinkLabel* m_link = nullptr;
+    widgets::HyperLinkLabel* m_link = nullptr;
     QUrl m_target;
     RunWhenFree m_runWhenFree;
     std::function<void()> m_onAnyLoadEnded;

@@ -1,10 +1,10 @@
-#include "platform/widgets/WindowRestore.h"
+#include "widgets/WindowRestore.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
 
-namespace torvane::platform {
+namespace torvane::widgets {
 
 void RestoreWindow(QWidget* window)
 {
@@ -22,4 +22,4 @@ void RestoreWindow(QWidget* window)
     }
 }
 
-} // namespace torvane::platform
+} // namespace torvane::widgets

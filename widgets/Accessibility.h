@@ -6,7 +6,7 @@ class QLabel;
 class QWidget;
 
 // What assistive technology (a screen reader) is told about our widgets.
-namespace torvane::platform::accessibility {
+namespace torvane::widgets::accessibility {
 
 // Makes every plain top-level widget (a window made straight from QWidget, as
 // the login and work windows are) report the window role, and every
@@ -23,4 +23,4 @@ QString CaptionName(const QString& caption);
 // the box's buddy label (which screen readers report as "labelled by").
 void LabelBy(QLabel* caption, QWidget* box);
 
-} // namespace torvane::platform::accessibility
+} // namespace torvane::widgets::accessibility

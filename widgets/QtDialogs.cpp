@@ -1,4 +1,4 @@
-#include "platform/widgets/QtDialogs.h"
+#include "widgets/QtDialogs.h"
 
 #include "platform/ApplicationTitle.h"
 
@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace torvane::platform {
+namespace torvane::widgets {
 
-Dialogs::Answer QtDialogs::show(const Message& message)
+platform::Dialogs::Answer QtDialogs::show(const Message& message)
 {
     QMessageBox box(m_parent ? m_parent : QApplication::activeWindow());
-    box.setWindowTitle(message.title.isEmpty() ? ApplicationTitle : message.title);
+    box.setWindowTitle(message.title.isEmpty() ? platform::ApplicationTitle : message.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(message.text);
     switch (message.icon) {
@@ -41,4 +41,4 @@ Dialogs::Answer QtDialogs::show(const Message& message)
     return Answer::Ok;
 }
 
-} // namespace torvane::platform
+} // namespace torvane::widgets

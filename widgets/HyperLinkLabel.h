@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace torvane::platform {
+namespace torvane::widgets {
 
 // A clickable text with the pointing-hand cursor; it sizes itself to its
 // caption, shown as plain text. A click emits clicked(); the owner decides
@@ -49,4 +49,4 @@ private:
 // a command, a custom scheme) is refused: false.
 bool OpenWebAddress(const QString& address);
 
-} // namespace torvane::platform
+} // namespace torvane::widgets
