@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace torvane::logic::work {
 
@@ -35,12 +34,6 @@ inline const QString Locked = QStringLiteral("锁定");
 
 inline constexpr Rgb NormalColour{0, 192, 0};
 inline constexpr Rgb LockedColour{255, 0, 0};
-
-// The account-state field of a work order read as a number: a decimal number
-// (optional sign, digits with an optional fraction) with spaces or tabs
-// around it, rounded to the nearest whole number with halves to even. Nothing
-// when the field is not such a number or the result does not fit 16 bits.
-std::optional<std::int16_t> ReadAccountState(const QString& field);
 
 // The timed work run of the work page: the clicks on `StartBtn` and `StopBtn`
 // and the ticks of `WorkTimer`, `ProTimer` and `TijiaoTimer`. A run keeps no
