@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "service/Replies.h"
+#include "service/ReplyTexts.h"
 
 namespace torvane::logic::work {
 
@@ -109,14 +110,14 @@ void WorkCycle::workTick()
         << "work poll: " << KindNames[int(kind)] << " (reply of " << reply.size() << " characters)";
     switch (kind) {
     case service::WorkPollReply::NetworkFailure:
-        m_StatusText = WorkText::NetworkFailure;
+        m_StatusText = service::ReplyText::NetworkFailure;
         return;
     case service::WorkPollReply::Illegal:
-        m_StatusText = WorkText::Illegal;
+        m_StatusText = service::ReplyText::Illegal;
         m_WorkTimer.setInterval(BackOffMs);
         return;
     case service::WorkPollReply::ServerError:
-        m_StatusText = WorkText::ServerError;
+        m_StatusText = service::ReplyText::ServerError;
         return;
     case service::WorkPollReply::NoKeywords:
         m_StatusText = WorkText::NoKeywords;

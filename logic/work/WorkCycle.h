@@ -13,14 +13,11 @@
 
 namespace torvane::logic::work {
 
-// The texts the work cycle shows.
+// The texts the work cycle shows, beside the replies' shared ones (service::ReplyText).
 namespace WorkText {
 inline const QString Preparing = QStringLiteral("准备中，6秒后开始工作！");
 inline const QString Paused = QStringLiteral("已暂停！");
 inline const QString Reading = QStringLiteral("正在读取数据...");
-inline const QString NetworkFailure = QStringLiteral("网络中断或服务器超时！");
-inline const QString Illegal = QStringLiteral("请不要非法操作！");
-inline const QString ServerError = QStringLiteral("服务器错误,重试...");
 inline const QString NoKeywords = QStringLiteral("您还没有添加关键词...");
 inline const QString InvalidAccount = QStringLiteral("错误！非法帐号。");
 inline const QString Malformed = QStringLiteral("服务器错误2,重试...");

@@ -1,6 +1,7 @@
 #include "logic/work/WorkCycle.h"
 
 #include "service/Catalogue.h"
+#include "service/ReplyTexts.h"
 #include "service/Session.h"
 #include "tests/support/VirtualClock.h"
 
@@ -33,6 +34,7 @@ using torvane::testing::FakeFetch;
 using torvane::testing::FakeTimer;
 using torvane::testing::VirtualClock;
 namespace WorkText = logic::work::WorkText;
+namespace ReplyText = service::ReplyText;
 
 const QString DesignPBar = QStringLiteral("准备工作");
 
@@ -324,10 +326,10 @@ TEST(WorkCycleReplies, EachReplyGetsItsRow)
     };
 
     const std::vector<ReplyCase> cases = {
-        {QStringLiteral("0|") + QString(299, u'x'), WorkText::NetworkFailure, 0, false, unchanged, {}},
+        {QStringLiteral("0|") + QString(299, u'x'), ReplyText::NetworkFailure, 0, false, unchanged, {}},
         withState(order("0|"), normal, green),
-        {QStringLiteral("0"), WorkText::Illegal, 5000, false, unchanged, {}},
-        {QStringLiteral("1"), WorkText::ServerError, 0, false, unchanged, {}},
+        {QStringLiteral("0"), ReplyText::Illegal, 5000, false, unchanged, {}},
+        {QStringLiteral("1"), ReplyText::ServerError, 0, false, unchanged, {}},
         {QStringLiteral("2"), WorkText::NoKeywords, 5000, false, unchanged, {}},
         {QStringLiteral("4"), WorkText::InvalidAccount, 5000, false, unchanged, {}},
         {QStringLiteral("3"), WorkText::Malformed, 0, false, unchanged, {}},
