@@ -4,15 +4,13 @@
 #include "app/LateBrowser.h"
 #include "app/ToolkitTranslations.h"
 #include "logic/work/PanelLetGo.h"
-#include "logic/work/PanelTabs.h"
 #include "platform/Log.h"
 #include "platform/SystemServices.h"
 #include "platform/qtcore/FetchWait.h"
-#include "platform/qtcore/QtTimer.h"
 #include "settings/SettingsFile.h"
 #include "ui/account/LoginWindow.h"
-#include "ui/work/WindowSight.h"
 #include "ui/work/WorkWindow.h"
+#include "ui/work/WorkWindowAssembly.h"
 #include "widgets/WindowRestore.h"
 
 #include <QEvent>
@@ -66,12 +64,6 @@ WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& d
 
 WindowFlow::~WindowFlow()
 {
-    // The panel tabs use the browser and the window: they go first.
-    m_workSight.reset();
-    m_panelLetGo.reset();
-    m_letGoTimer.reset();
-    m_panelTabs.reset();
-    m_browser.reset();
     m_work.reset();
     // The login window's destructor still sends it events; by then it is no
     // longer a LoginWindow, so the filter must be gone first.
@@ -102,15 +94,20 @@ void WindowFlow::bringToFront()
     platform::FetchWait::runWhenFree(this, [this] {
         qCDebug(platform::log::cycle) << "another copy asked for the window: brought to the front";
         if (m_work)
-            widgets::RestoreWindow(m_work.get());
+            widgets::RestoreWindow(&m_work->window());
         else if (m_login)
             widgets::RestoreWindow(m_login);
     });
 }
 
+ui::work::WorkWindow* WindowFlow::workWindow() const
+{
+    return m_work ? &m_work->window() : nullptr;
+}
+
 platform::Browser* WindowFlow::browser() const
 {
-    return m_browser.get();
+    return m_browser;
 }
 
 bool WindowFlow::browserLoaded() const
@@ -127,9 +124,9 @@ bool WindowFlow::eventFilter(QObject* watched, QEvent* event)
     // The work window's first picture is painted (and sent to the display)
     // before the engine's load holds the thread; a window hidden before it
     // was ever painted loads the engine too.
-    if (m_work && watched == m_work.get() && m_browserDue
+    if (m_work && watched == &m_work->window() && m_browserDue
         && (event->type() == QEvent::Paint || event->type() == QEvent::Hide)) {
-        m_work->removeEventFilter(this);
+        m_work->window().removeEventFilter(this);
         QTimer::singleShot(0, this, [this] { platform::FetchWait::runWhenFree(this, [this] { loadBrowser(); }); });
     }
     return QObject::eventFilter(watched, event);
@@ -139,25 +136,17 @@ void WindowFlow::signedIn()
 {
     m_login->hide();
 
-    m_work = std::make_unique<ui::work::WorkWindow>(
-        m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
-        ui::work::WorkWindowServices{m_services.makeFetch, m_services.desktop}, m_endProgram);
     // The panel tabs have their browser from the start; its engine comes
     // after the window's first paint.
-    m_browser = std::make_unique<LateBrowser>();
-    m_panelTabs = std::make_unique<logic::work::PanelTabs>(*m_work, *m_browser, m_catalogue, m_session);
-    m_work->setOnTabClicked([this] { m_panelTabs->tabClicked(); });
-    m_letGoTimer = std::make_unique<platform::QtTimer>();
-    m_panelLetGo = std::make_unique<logic::work::PanelLetGo>(
-        *m_browser, *m_work, *m_letGoTimer, [this] { m_panelTabs->tabClicked(); },
+    auto browser = std::make_unique<LateBrowser>();
+    m_browser = browser.get();
+    m_work = std::make_unique<ui::work::WorkWindowAssembly>(
+        m_session, m_catalogue, m_endpoints.siteUrl, m_dialogs,
+        ui::work::WorkWindowServices{m_services.makeFetch, m_services.desktop}, m_endProgram, std::move(browser),
         logic::work::LetGoAfterMsFromSetting(qEnvironmentVariable("TORVANE_PANEL_LET_GO_MS")));
     m_browserDue = true;
-    m_work->installEventFilter(this);
+    m_work->window().installEventFilter(this);
     m_work->show();
-    m_workSight = std::make_unique<ui::work::WindowSight>(
-        m_work.get(), [this](bool inSight) { m_panelLetGo->windowInSight(inSight); });
-
-    m_panelTabs->openPanelLogin(); // goes out as soon as the engine is there
 
     // Unloaded once the login window's click handler, which called us, is done.
     m_login->removeEventFilter(this);
@@ -174,7 +163,7 @@ void WindowFlow::loadBrowser()
     QString browserError;
     std::unique_ptr<platform::EmbeddedBrowser> browser = m_makeBrowser(&browserError);
     if (browser) {
-        m_work->attachBrowser(browser->widget());
+        m_work->window().attachBrowser(browser->widget());
         m_browser->attach(std::move(browser));
         return;
     }

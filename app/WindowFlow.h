@@ -22,15 +22,10 @@
 
 namespace torvane::platform {
 class EmbeddedBrowser;
-class QtTimer;
 } // namespace torvane::platform
-namespace torvane::logic::work {
-class PanelLetGo;
-class PanelTabs;
-} // namespace torvane::logic::work
 namespace torvane::ui::work {
-class WindowSight;
 class WorkWindow;
+class WorkWindowAssembly;
 } // namespace torvane::ui::work
 
 namespace torvane::app {
@@ -52,7 +47,8 @@ WindowServices SystemWindowServices();
 
 // Which window is shown when: the login window first (the registration
 // window opens modally over it); after a successful login the login window
-// hides, the work window loads and shows, and the login window is unloaded.
+// hides, the work window (put together with its panel tabs in
+// WorkWindowAssembly) loads and shows, and the login window is unloaded.
 // Once the work window's first picture is painted, the browser engine loads
 // (after a fetch's wait, like the program's other handlers) and its browser
 // goes to the panel login page; a panel tab chosen before then shows its page
@@ -86,7 +82,7 @@ public:
     void bringToFront();
 
     ui::account::LoginWindow* loginWindow() const { return m_login; }
-    ui::work::WorkWindow* workWindow() const { return m_work.get(); }
+    ui::work::WorkWindow* workWindow() const;
     platform::Browser* browser() const; // with the work window
     // Whether the browser engine has been asked for (and has given a browser or not).
     bool browserLoaded() const;
@@ -113,14 +109,9 @@ private:
     settings::SettingsAccess m_settings;
 
     QPointer<ui::account::LoginWindow> m_login;
-    std::unique_ptr<ui::work::WorkWindow> m_work;
-    std::unique_ptr<LateBrowser> m_browser;
+    std::unique_ptr<ui::work::WorkWindowAssembly> m_work;
+    LateBrowser* m_browser = nullptr; // the work window's panel browser, which m_work owns
     bool m_browserDue = false; // the engine loads after the work window's first paint
-    std::unique_ptr<logic::work::PanelTabs> m_panelTabs;
-    // Lets the panel page go while the work window is out of sight.
-    std::unique_ptr<platform::QtTimer> m_letGoTimer;
-    std::unique_ptr<logic::work::PanelLetGo> m_panelLetGo;
-    std::unique_ptr<ui::work::WindowSight> m_workSight;
 };
 
 } // namespace torvane::app

@@ -2,7 +2,7 @@
 // falls in exactly the class its length and text give, and reading the state
 // field never fails, whatever the service or a proxy sends.
 #include "fuzz/FuzzCheck.h"
-#include "logic/work/WorkCycle.h"
+#include "service/Catalogue.h"
 #include "service/Replies.h"
 
 using namespace torvane;
@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (poll == WorkPollReply::WorkOrder) {
         const QString field = WorkOrderStateField(reply);
         check(reply.startsWith(field + u'|'), "the state field is the text before the \"|\"");
-        logic::work::ReadAccountState(field);
+        ReadAccountState(field);
     }
-    logic::work::ReadAccountState(reply);
+    ReadAccountState(reply);
 
     const PanelMarker marker = ClassifyPanelPage(reply);
     check((marker == PanelMarker::NotSignedIn) == (reply == u"...")

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "service/Replies.h"
+#include "service/ReplyTexts.h"
 
 namespace torvane::logic::account {
 
@@ -115,13 +116,13 @@ void LoginPresenter::dengluClicked()
     qCDebug(platform::log::cycle) << "login:" << (reply.isEmpty() ? "no answer" : LoginNames[int(loginKind)]);
     switch (loginKind) {
     case service::LoginReply::NetworkFailure:
-        showStatus(QStringLiteral("网络中断或服务器超时！"));
+        showStatus(service::ReplyText::NetworkFailure);
         break;
     case service::LoginReply::Illegal:
-        showStatus(QStringLiteral("请不要非法操作！"));
+        showStatus(service::ReplyText::Illegal);
         break;
     case service::LoginReply::ServerError:
-        showStatus(QStringLiteral("服务器错误,重试..."));
+        showStatus(service::ReplyText::ServerError);
         break;
     case service::LoginReply::WrongCredentials:
         showPassingStatus(QStringLiteral("帐号信息错误！"));

@@ -3,6 +3,7 @@
 #include "logic/account/FieldRules.h"
 #include "logic/account/RegistrationDomains.h"
 #include "service/Replies.h"
+#include "service/ReplyTexts.h"
 
 #include <cstdint>
 #include <random>
@@ -84,10 +85,10 @@ void RegistrationPresenter::btnRegClicked()
         m_dialogs.tell(QStringLiteral("服务器无响应！"));
         break;
     case service::RegistrationReply::Illegal:
-        m_dialogs.tell(QStringLiteral("请不要非法操作！"));
+        m_dialogs.tell(service::ReplyText::Illegal);
         break;
     case service::RegistrationReply::ServerError:
-        m_dialogs.tell(QStringLiteral("服务器错误,重试..."));
+        m_dialogs.tell(service::ReplyText::ServerError);
         break;
     case service::RegistrationReply::AlreadyRegistered:
         m_dialogs.tell(QStringLiteral("该帐号或域名已经存在，不要重复注册。"));

@@ -4,8 +4,7 @@
 
 #include "platform/Log.h"
 #include "service/Replies.h"
-
-#include <limits>
+#include "service/ReplyTexts.h"
 
 namespace torvane::logic::work {
 
@@ -19,58 +18,7 @@ constexpr int ProgressMaximum = 100;
 // Progress ticks in a row with no work poll due before the watchdog restarts the run.
 constexpr std::int16_t WatchdogTicks = 600;
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 } // namespace
-
-std::optional<std::int16_t> ReadAccountState(const QString& field)
-{
-    qsizetype i = 0;
-    qsizetype end = field.size();
-    while (i < end && isBlank(field[i]))
-        ++i;
-    while (end > i && isBlank(field[end - 1]))
-        --end;
-
-    bool negative = false;
-    if (i < end && (field[i] == u'+' || field[i] == u'-')) {
-        negative = field[i] == u'-';
-        ++i;
-    }
-
-    // The whole part, capped well above the 16-bit range so that long digit
-    // strings cannot overflow.
-    constexpr std::int64_t Cap = 1'000'000;
-    std::int64_t whole = 0;
-    int digits = 0;
-    for (; i < end && field[i] >= u'0' && field[i] <= u'9'; ++i, ++digits)
-        whole = std::min(Cap, whole * 10 + (field[i].unicode() - u'0'));
-
-    // The fraction decides the rounding: above, below or exactly one half.
-    int firstFractionDigit = 0;
-    bool restNonZero = false;
-    if (i < end && field[i] == u'.') {
-        ++i;
-        for (int n = 0; i < end && field[i] >= u'0' && field[i] <= u'9'; ++i, ++digits, ++n) {
-            const int d = field[i].unicode() - u'0';
-            if (n == 0)
-                firstFractionDigit = d;
-            else if (d != 0)
-                restNonZero = true;
-        }
-    }
-    if (digits == 0 || i != end)
-        return std::nullopt;
-
-    const bool roundUp = firstFractionDigit > 5 || (firstFractionDigit == 5 && (restNonZero || whole % 2 == 1));
-    const std::int64_t value = (negative ? -1 : 1) * (whole + (roundUp ? 1 : 0));
-    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
-        return std::nullopt;
-    return static_cast<std::int16_t>(value);
-}
 
 WorkCycle::WorkCycle(WorkPage& page, platform::Timer& workTimer, platform::Timer& proTimer,
                      platform::Timer& tijiaoTimer, platform::HttpFetch& workInets, platform::HttpFetch& workInet,
@@ -162,14 +110,14 @@ void WorkCycle::workTick()
         << "work poll: " << KindNames[int(kind)] << " (reply of " << reply.size() << " characters)";
     switch (kind) {
     case service::WorkPollReply::NetworkFailure:
-        m_StatusText = WorkText::NetworkFailure;
+        m_StatusText = service::ReplyText::NetworkFailure;
         return;
     case service::WorkPollReply::Illegal:
-        m_StatusText = WorkText::Illegal;
+        m_StatusText = service::ReplyText::Illegal;
         m_WorkTimer.setInterval(BackOffMs);
         return;
     case service::WorkPollReply::ServerError:
-        m_StatusText = WorkText::ServerError;
+        m_StatusText = service::ReplyText::ServerError;
         return;
     case service::WorkPollReply::NoKeywords:
         m_StatusText = WorkText::NoKeywords;
@@ -198,7 +146,7 @@ void WorkCycle::workTick()
 void WorkCycle::showAccountState(const QString& reply)
 {
     // States other than 0 and 1, and fields that are no number, leave the label as it is.
-    const std::optional<std::int16_t> state = ReadAccountState(service::WorkOrderStateField(reply));
+    const std::optional<std::int16_t> state = service::ReadAccountState(service::WorkOrderStateField(reply));
     if (state == 0) {
         m_page.setZhuangtaiCaption(WorkText::Normal);
         m_page.setZhuangtaiColour(NormalColour);

@@ -10,18 +10,14 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace torvane::logic::work {
 
-// The texts the work cycle shows.
+// The texts the work cycle shows, beside the replies' shared ones (service::ReplyText).
 namespace WorkText {
 inline const QString Preparing = QStringLiteral("准备中，6秒后开始工作！");
 inline const QString Paused = QStringLiteral("已暂停！");
 inline const QString Reading = QStringLiteral("正在读取数据...");
-inline const QString NetworkFailure = QStringLiteral("网络中断或服务器超时！");
-inline const QString Illegal = QStringLiteral("请不要非法操作！");
-inline const QString ServerError = QStringLiteral("服务器错误,重试...");
 inline const QString NoKeywords = QStringLiteral("您还没有添加关键词...");
 inline const QString InvalidAccount = QStringLiteral("错误！非法帐号。");
 inline const QString Malformed = QStringLiteral("服务器错误2,重试...");
@@ -35,12 +31,6 @@ inline const QString Locked = QStringLiteral("锁定");
 
 inline constexpr Rgb NormalColour{0, 192, 0};
 inline constexpr Rgb LockedColour{255, 0, 0};
-
-// The account-state field of a work order read as a number: a decimal number
-// (optional sign, digits with an optional fraction) with spaces or tabs
-// around it, rounded to the nearest whole number with halves to even. Nothing
-// when the field is not such a number or the result does not fit 16 bits.
-std::optional<std::int16_t> ReadAccountState(const QString& field);
 
 // The timed work run of the work page: the clicks on `StartBtn` and `StopBtn`
 // and the ticks of `WorkTimer`, `ProTimer` and `TijiaoTimer`. A run keeps no

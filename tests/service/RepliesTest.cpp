@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace {
 
 using namespace torvane::service;
@@ -127,6 +131,45 @@ TEST(Replies, WorkOrderStateIsTheFirstFieldUntouched)
         SCOPED_TRACE(c.reply.toStdString());
         ASSERT_EQ(ClassifyWorkPollReply(c.reply), WorkPollReply::WorkOrder);
         EXPECT_EQ(WorkOrderStateField(c.reply), c.state);
+    }
+}
+
+TEST(AccountState, ReadsDecimalsRoundedHalfToEvenWithinSixteenBits)
+{
+    struct Case {
+        const char* field;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 0},           {"1", 1},
+        {"0.4", 0},         {"0.5", 0},
+        {"1.5", 2},         {"2.5", 2},
+        {"3.5", 4},         {"0.6", 1},
+        {"0.50001", 1},     {"1.4999", 1},
+        {" 1 ", 1},         {"\t0\t", 0},
+        {"  2.5  ", 2},     {"+1", 1},
+        {"-1", -1},         {"-0.4", 0},
+        {"-0.5", 0},        {"-1.5", -2},
+        {".5", 0},          {"1.", 1},
+        {"007", 7},         {"32767", 32767},
+        {"32767.4", 32767}, {"32767.5", {}},
+        {"-32768", -32768}, {"-32768.5", -32768},
+        {"-32768.6", {}},   {"40000", {}},
+        {"65536", {}},      {"99999999999999999999", {}},
+        {"x", {}},          {"", {}},
+        {" ", {}},          {".", {}},
+        {"-", {}},          {"1 2", {}},
+        {"1,5", {}},        {"0x1", {}},
+        {"1e0", {}},        {"１", {}},
+        {"1\n", {}},        {"--1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("field \"") + c.field + "\"");
+        const std::optional<std::int16_t> read = ReadAccountState(QString::fromUtf8(c.field));
+        ASSERT_EQ(read.has_value(), c.value.has_value());
+        if (read) {
+            EXPECT_EQ(*read, *c.value);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "logic/work/RunNotices.h"
 
 #include "logic/work/WorkCycle.h"
+#include "service/ReplyTexts.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST(RunNotices, SaysTheEndAndWhatNeedsTheUserOncePerRunWhileOutOfView)
     const std::optional<QString> nothing;
     const Step steps[] = {
         {"a passing line", WorkText::Reading, false, nothing},
-        {"a network fault the run gets over", WorkText::NetworkFailure, false, nothing},
+        {"a network fault the run gets over", torvane::service::ReplyText::NetworkFailure, false, nothing},
         {"the account refused", WorkText::InvalidAccount, false, WorkText::InvalidAccount},
         {"refused again at the next poll", WorkText::InvalidAccount, false, nothing},
         {"no keywords, seen in view", WorkText::NoKeywords, true, nothing},

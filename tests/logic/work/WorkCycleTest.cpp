@@ -1,6 +1,7 @@
 #include "logic/work/WorkCycle.h"
 
 #include "service/Catalogue.h"
+#include "service/ReplyTexts.h"
 #include "service/Session.h"
 #include "tests/support/VirtualClock.h"
 
@@ -26,7 +27,6 @@ inline void PrintTo(const Rgb& c, std::ostream* os)
 namespace {
 
 using namespace torvane;
-using logic::work::ReadAccountState;
 using logic::work::Rgb;
 using logic::work::WorkCycle;
 using torvane::testing::FakeEventPump;
@@ -34,6 +34,7 @@ using torvane::testing::FakeFetch;
 using torvane::testing::FakeTimer;
 using torvane::testing::VirtualClock;
 namespace WorkText = logic::work::WorkText;
+namespace ReplyText = service::ReplyText;
 
 const QString DesignPBar = QStringLiteral("准备工作");
 
@@ -325,10 +326,10 @@ TEST(WorkCycleReplies, EachReplyGetsItsRow)
     };
 
     const std::vector<ReplyCase> cases = {
-        {QStringLiteral("0|") + QString(299, u'x'), WorkText::NetworkFailure, 0, false, unchanged, {}},
+        {QStringLiteral("0|") + QString(299, u'x'), ReplyText::NetworkFailure, 0, false, unchanged, {}},
         withState(order("0|"), normal, green),
-        {QStringLiteral("0"), WorkText::Illegal, 5000, false, unchanged, {}},
-        {QStringLiteral("1"), WorkText::ServerError, 0, false, unchanged, {}},
+        {QStringLiteral("0"), ReplyText::Illegal, 5000, false, unchanged, {}},
+        {QStringLiteral("1"), ReplyText::ServerError, 0, false, unchanged, {}},
         {QStringLiteral("2"), WorkText::NoKeywords, 5000, false, unchanged, {}},
         {QStringLiteral("4"), WorkText::InvalidAccount, 5000, false, unchanged, {}},
         {QStringLiteral("3"), WorkText::Malformed, 0, false, unchanged, {}},
@@ -404,45 +405,6 @@ TEST(WorkCycleReplies, EventsRunBetweenThePollAndItsCancel)
 }
 
 // --- account-state readings -----------------------------------------------
-
-TEST(AccountState, ReadsDecimalsRoundedHalfToEvenWithinSixteenBits)
-{
-    struct Case {
-        const char* field;
-        std::optional<int> value;
-    };
-    const Case cases[] = {
-        {"0", 0},           {"1", 1},
-        {"0.4", 0},         {"0.5", 0},
-        {"1.5", 2},         {"2.5", 2},
-        {"3.5", 4},         {"0.6", 1},
-        {"0.50001", 1},     {"1.4999", 1},
-        {" 1 ", 1},         {"\t0\t", 0},
-        {"  2.5  ", 2},     {"+1", 1},
-        {"-1", -1},         {"-0.4", 0},
-        {"-0.5", 0},        {"-1.5", -2},
-        {".5", 0},          {"1.", 1},
-        {"007", 7},         {"32767", 32767},
-        {"32767.4", 32767}, {"32767.5", {}},
-        {"-32768", -32768}, {"-32768.5", -32768},
-        {"-32768.6", {}},   {"40000", {}},
-        {"65536", {}},      {"99999999999999999999", {}},
-        {"x", {}},          {"", {}},
-        {" ", {}},          {".", {}},
-        {"-", {}},          {"1 2", {}},
-        {"1,5", {}},        {"0x1", {}},
-        {"1e0", {}},        {"１", {}},
-        {"1\n", {}},        {"--1", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("field \"") + c.field + "\"");
-        const std::optional<std::int16_t> read = ReadAccountState(QString::fromUtf8(c.field));
-        ASSERT_EQ(read.has_value(), c.value.has_value());
-        if (read) {
-            EXPECT_EQ(*read, *c.value);
-        }
-    }
-}
 
 TEST(AccountState, LabelKeepsItsStateThroughStopStartAndCompletion)
 {
