@@ -1,10 +1,10 @@
 #include "app/CommandLineModes.h"
 
 #include "app/CommandLine.h"
-#include "app/InstanceLock.h"
 #include "cli/CheckConnection.h"
 #include "cli/RunWorkOnce.h"
 #include "cli/WorkOnceOptions.h"
+#include "platform/instance/InstanceLock.h"
 
 #include <memory>
 

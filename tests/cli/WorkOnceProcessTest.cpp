@@ -3,10 +3,10 @@
 // and runs work to the success text, wherever its output goes; a refused
 // login, a missing account and a running copy end it with their own exit
 // codes; at a terminal its password prompt leaves the terminal as it found it.
-#include "app/InstanceLock.h"
 #include "devserver/DevServer.h"
 #include "platform/credentials/KeychainCredentialStore.h"
 #include "platform/ini/IniProfileFile.h"
+#include "platform/instance/InstanceLock.h"
 #include "settings/RememberedAccount.h"
 
 #include "tests/support/QStringPrinter.h"

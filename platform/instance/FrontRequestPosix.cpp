@@ -1,6 +1,6 @@
 // The message over a Unix domain socket in the user's private runtime folder,
 // on plain sockets: nothing of the toolkit's network library is loaded for it.
-#include "app/FrontRequest.h"
+#include "platform/instance/FrontRequest.h"
 
 #include "platform/Log.h"
 

@@ -1,4 +1,4 @@
-#include "app/InstanceLock.h"
+#include "platform/instance/InstanceLock.h"
 
 #include "platform/Log.h"
 #include "platform/UserIdentity.h"

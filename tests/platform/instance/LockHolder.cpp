@@ -1,7 +1,7 @@
 // Takes the instance lock at the given path (without one, at the default
 // path) like a starting copy of the program, says "held" or "busy", and keeps
 // it until standard input closes.
-#include "app/InstanceLock.h"
+#include "platform/instance/InstanceLock.h"
 
 #include <cstdio>
 #include <iostream>

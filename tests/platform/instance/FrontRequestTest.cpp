@@ -1,6 +1,6 @@
 // The message a refused second copy sends to the copy that runs, over a real
 // local socket in a private folder.
-#include "app/FrontRequest.h"
+#include "platform/instance/FrontRequest.h"
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/FrontRequest.h"
+#include "platform/instance/FrontRequest.h"
 
 namespace torvane::app {
 
