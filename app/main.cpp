@@ -64,13 +64,13 @@ int main(int argc, char** argv)
 
     widgets::QtDialogs dialogs;
 
-    app::InstanceLock instanceLock;
-    const QString frontRequestSocket = app::FrontRequestSocketPath(instanceLock.path());
+    platform::InstanceLock instanceLock;
+    const QString frontRequestSocket = platform::FrontRequestSocketPath(instanceLock.path());
     if (app::IsRefused(instanceLock.previousInstanceRunning(), app::CommandLineText(QApplication::arguments()))) {
         dialogs.show({app::RefusalText, platform::Dialogs::Buttons::Ok, app::RefusalTitle,
                       platform::Dialogs::Icon::Information});
         // The copy that runs shows its window, from the notification area too.
-        app::SendFrontRequest(frontRequestSocket);
+        platform::SendFrontRequest(frontRequestSocket);
         return 0;
     }
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
 
     app::WindowFlow flow(*endpoints, dialogs, [] { QApplication::exit(0); });
     // Only the copy that holds the lock answers a refused copy.
-    app::FrontRequestListener frontRequests([&flow] { flow.bringToFront(); });
+    platform::FrontRequestListener frontRequests([&flow] { flow.bringToFront(); });
     if (instanceLock.held())
         frontRequests.listen(frontRequestSocket);
     flow.start();

@@ -22,7 +22,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace torvane::app {
+namespace torvane::platform {
 
 namespace {
 
@@ -262,4 +262,4 @@ bool FrontRequestListener::listen(const QString& socketPath)
     return true;
 }
 
-} // namespace torvane::app
+} // namespace torvane::platform

@@ -22,7 +22,7 @@
 #include <windows.h>
 #include <sddl.h>
 
-namespace torvane::app {
+namespace torvane::platform {
 
 namespace {
 
@@ -345,4 +345,4 @@ bool FrontRequestListener::listen(const QString& socketPath)
     return true;
 }
 
-} // namespace torvane::app
+} // namespace torvane::platform

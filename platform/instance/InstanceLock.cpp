@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace torvane::app {
+namespace torvane::platform {
 
 bool IsPrivateFolder(const QString& path, uint owner)
 {
@@ -174,4 +174,4 @@ InstanceLock::InstanceLock(QString lockPath, uint user)
 
 InstanceLock::~InstanceLock() = default;
 
-} // namespace torvane::app
+} // namespace torvane::platform

@@ -483,7 +483,7 @@ TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
     // The lock a copy of the program takes, in this test's runtime folder.
     const QByteArray sessionRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-    const QString lockPath = app::InstanceLock::defaultLockPath();
+    const QString lockPath = platform::InstanceLock::defaultLockPath();
     qputenv("XDG_RUNTIME_DIR", sessionRuntime);
     ASSERT_TRUE(lockPath.startsWith(m_runtime.path())) << lockPath.toStdString();
 

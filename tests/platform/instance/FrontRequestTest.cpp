@@ -32,7 +32,7 @@
 
 namespace {
 
-using namespace torvane::app;
+using namespace torvane::platform;
 
 // sendBytes connects as any program of the user's may, writes bytes and
 // goes; true when it could connect. The listener may close a connection that

@@ -21,7 +21,7 @@
 #include <unistd.h>
 #endif
 
-using namespace torvane::app;
+using namespace torvane::platform;
 
 namespace {
 
