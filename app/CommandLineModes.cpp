@@ -1,10 +1,10 @@
 #include "app/CommandLineModes.h"
 
 #include "app/CommandLine.h"
-#include "app/InstanceLock.h"
 #include "cli/CheckConnection.h"
 #include "cli/RunWorkOnce.h"
 #include "cli/WorkOnceOptions.h"
+#include "platform/instance/InstanceLock.h"
 
 #include <memory>
 
@@ -19,9 +19,9 @@ std::optional<int> RunCommandLineModes(int argc, char** argv)
     if (cli::IsCheckConnectionCommand(argc, argv))
         return cli::RunCheckConnection(argc, argv);
     if (cli::IsWorkOnceCommand(argc, argv)) {
-        std::unique_ptr<InstanceLock> instanceLock;
+        std::unique_ptr<platform::InstanceLock> instanceLock;
         return cli::RunWorkOnce(argc, argv, [&] {
-            instanceLock = std::make_unique<InstanceLock>();
+            instanceLock = std::make_unique<platform::InstanceLock>();
             return instanceLock->previousInstanceRunning();
         });
     }

@@ -1,10 +1,11 @@
 #include "app/CommandLineModes.h"
-#include "app/FrontRequest.h"
-#include "app/InstanceLock.h"
+#include "app/Startup.h"
 #include "app/StartupGuard.h"
 #include "app/ToolkitTranslations.h"
 #include "app/WindowFlow.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/instance/FrontRequest.h"
+#include "platform/instance/InstanceLock.h"
 #include "platform/qtcore/LogSink.h"
 #include "service/Endpoints.h"
 #include "ui/work/Artwork.h"
@@ -13,39 +14,18 @@
 #include <QApplication>
 
 #include <cstdio>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using namespace torvane;
 
 int main(int argc, char** argv)
 {
-#ifdef Q_OS_WIN
-    // Libraries are loaded from the program's own folder and the system's
-    // only: never from the current folder or the PATH, where anyone could
-    // have put a library of the same name.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-    // The regular expressions' JIT keeps a stack per thread, which a MinGW
-    // build of Qt fails to free when a thread ends: the first fetch that
-    // logs on its worker thread would bring the program down as the thread
-    // ends. The log's masking is short work; it runs without the JIT.
-    qputenv("QT_ENABLE_REGEXP_JIT", "0");
-#endif
+    app::PrepareProcess();
     // The work run without windows needs no display: it is decided before
     // anything of the windows' toolkit or the browser engine starts.
     if (const std::optional<int> exitCode = app::RunCommandLineModes(argc, argv))
         return *exitCode;
 
-#ifdef Q_OS_UNIX
-    // The embedded browser's engine will not start as root with its sandbox
-    // on; a normal user keeps the sandbox.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
+    app::PrepareWindowedRun();
     // No Qt::AA_ShareOpenGLContexts here: the OpenGL context the browser
     // engine shares is made with the first browser, after sign-in
     // (app/BrowserLoader), so the login window starts without any OpenGL.
@@ -64,13 +44,13 @@ int main(int argc, char** argv)
 
     widgets::QtDialogs dialogs;
 
-    app::InstanceLock instanceLock;
-    const QString frontRequestSocket = app::FrontRequestSocketPath(instanceLock.path());
+    platform::InstanceLock instanceLock;
+    const QString frontRequestSocket = platform::FrontRequestSocketPath(instanceLock.path());
     if (app::IsRefused(instanceLock.previousInstanceRunning(), app::CommandLineText(QApplication::arguments()))) {
         dialogs.show({app::RefusalText, platform::Dialogs::Buttons::Ok, app::RefusalTitle,
                       platform::Dialogs::Icon::Information});
         // The copy that runs shows its window, from the notification area too.
-        app::SendFrontRequest(frontRequestSocket);
+        platform::SendFrontRequest(frontRequestSocket);
         return 0;
     }
 
@@ -84,7 +64,7 @@ int main(int argc, char** argv)
 
     app::WindowFlow flow(*endpoints, dialogs, [] { QApplication::exit(0); });
     // Only the copy that holds the lock answers a refused copy.
-    app::FrontRequestListener frontRequests([&flow] { flow.bringToFront(); });
+    platform::FrontRequestListener frontRequests([&flow] { flow.bringToFront(); });
     if (instanceLock.held())
         frontRequests.listen(frontRequestSocket);
     flow.start();

@@ -28,6 +28,10 @@ QString ProgramLibraryFileName(const char* name);
 // program folder is checked when the daily run is set up.
 QString WhyNotTheUsersOwn(const QString& folder, const QString& file, uint user);
 
+// The user FindProgramLibrary asks WhyNotTheUsersOwn about: the process's
+// own (getuid); 0 on Windows, where nothing is asked of it.
+uint ProgramLibraryUser();
+
 // The path of that library in the first of folders that holds it and passes
 // WhyNotTheUsersOwn, or an empty text when none does. A library refused is
 // passed over with one warning in log naming the path and why.

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/UserFolders.h"
 #include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -20,7 +20,7 @@ const QString FileName = QStringLiteral("Dud.ini");
 // is missing (the file inside is private to the user).
 QString userConfigFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString folder = platform::UserConfigFolder();
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;

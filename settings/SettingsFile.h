@@ -9,7 +9,7 @@ namespace torvane::settings {
 // archive) keeps the file beside its executable; an installed copy, and one
 // whose folder it may not write, keeps it in the user's configuration
 // folder, $XDG_CONFIG_HOME/Torvane/Dud.ini or %LOCALAPPDATA%\Torvane\Dud.ini
-// (QStandardPaths::AppConfigLocation). See ChooseSettingsPlace for the rule.
+// (platform/UserFolders.h). See ChooseSettingsPlace for the rule.
 // When the configuration folder is chosen and missing it is made, readable by
 // the user only; Dud.ini itself is still made only by the first write.
 // Needs a QCoreApplication whose application name is "Torvane".

@@ -2,12 +2,12 @@
 
 #include "platform/Console.h"
 #include "platform/Log.h"
+#include "platform/UserFolders.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <mutex>
 
@@ -47,17 +47,13 @@ const char* levelName(QtMsgType type)
     return "?";
 }
 
-constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-    | QFile::WriteOther | QFile::ExeOther;
-
 // Appends line to the file. The file is opened for each line and closed
 // again: another copy of the program (the daily run beside the windows) may
 // write to it and move it aside too, and on Windows a file held open cannot
 // be renamed. When the line would take the file past the limit, the file
 // becomes the older one first; if it cannot be moved (another copy holds it
 // on Windows), the line goes to standard error only (if anywhere), so the file never grows
-// past its limit. The file is the user's alone (0600), however it was found.
+// past its limit. The file is the user's alone (OpenUserFile), however it was found.
 void appendToFile(const Sink& s, const QByteArray& line)
 {
     const qint64 size = QFileInfo(s.path).size();
@@ -70,16 +66,8 @@ void appendToFile(const Sink& s, const QByteArray& line)
             return;
     }
     QFile file(s.path);
-    constexpr QIODevice::OpenMode Mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
-#ifdef Q_OS_WIN // the folder is in the user's profile, which its access rules keep the user's
-    if (!file.open(Mode))
+    if (!OpenUserFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
-#else
-    if (!file.open(Mode, OwnerOnly))
-        return;
-    if (file.permissions() & Others)
-        file.setPermissions(OwnerOnly);
-#endif
     file.write(line);
 }
 
@@ -115,17 +103,7 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
 
 QString LogFilePath()
 {
-#ifdef Q_OS_WIN
-    // %LOCALAPPDATA%\Torvane, beside the instance lock: the user's own.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("Torvane/torvane.log"));
-#else
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // Only an absolute path counts, as the base directory rules say.
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir(state).filePath(QStringLiteral("Torvane/torvane.log"));
-#endif
+    return QDir(UserStateFolder()).filePath(QStringLiteral("torvane.log"));
 }
 
 void InstallLogSink(const QString& filePath, qint64 maxBytes, Echo echo)

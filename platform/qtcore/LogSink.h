@@ -9,8 +9,10 @@
 // category.
 namespace torvane::platform::log {
 
-// The windowed program's log file: $XDG_STATE_HOME/Torvane/torvane.log, or
-// ~/.local/state/Torvane/torvane.log when XDG_STATE_HOME is not set.
+// The windowed program's log file: torvane.log in the user's state folder
+// (UserStateFolder): $XDG_STATE_HOME/Torvane/torvane.log, or
+// ~/.local/state/Torvane/torvane.log when XDG_STATE_HOME is not set;
+// %LOCALAPPDATA%\Torvane\torvane.log on Windows.
 QString LogFilePath();
 
 // The log file is kept below this size; the previous one is kept beside it

@@ -3,10 +3,10 @@
 // and runs work to the success text, wherever its output goes; a refused
 // login, a missing account and a running copy end it with their own exit
 // codes; at a terminal its password prompt leaves the terminal as it found it.
-#include "app/InstanceLock.h"
 #include "devserver/DevServer.h"
 #include "platform/credentials/KeychainCredentialStore.h"
 #include "platform/ini/IniProfileFile.h"
+#include "platform/instance/InstanceLock.h"
 #include "settings/RememberedAccount.h"
 
 #include "tests/support/QStringPrinter.h"
@@ -483,7 +483,7 @@ TEST_F(WorkOnceProcessTest, ARunningCopyKeepsTheRunFromStarting)
     // The lock a copy of the program takes, in this test's runtime folder.
     const QByteArray sessionRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-    const QString lockPath = app::InstanceLock::defaultLockPath();
+    const QString lockPath = platform::InstanceLock::defaultLockPath();
     qputenv("XDG_RUNTIME_DIR", sessionRuntime);
     ASSERT_TRUE(lockPath.startsWith(m_runtime.path())) << lockPath.toStdString();
 

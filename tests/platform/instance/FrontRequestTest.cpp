@@ -1,6 +1,6 @@
 // The message a refused second copy sends to the copy that runs, over a real
 // local socket in a private folder.
-#include "app/FrontRequest.h"
+#include "platform/instance/FrontRequest.h"
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@
 
 namespace {
 
-using namespace torvane::app;
+using namespace torvane::platform;
 
 // sendBytes connects as any program of the user's may, writes bytes and
 // goes; true when it could connect. The listener may close a connection that

@@ -5,7 +5,7 @@
 #include <memory>
 
 // Whether another copy of the program runs for the same user.
-namespace torvane::app {
+namespace torvane::platform {
 
 // True when path is a folder (not a link to one) that belongs to the user
 // with the id owner and that no one else may read, write or enter.
@@ -57,4 +57,4 @@ private:
     std::unique_ptr<Held> m_held;
 };
 
-} // namespace torvane::app
+} // namespace torvane::platform

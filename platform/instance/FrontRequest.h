@@ -11,7 +11,7 @@
 // your window". It travels over a local socket in the private folder that
 // holds the instance lock (on Windows a named pipe that only its user may
 // open, refused to other machines), so only the same user's copies reach it.
-namespace torvane::app {
+namespace torvane::platform {
 
 // The socket beside the lock file lockPath; empty when lockPath is empty.
 QString FrontRequestSocketPath(const QString& lockPath);
@@ -56,4 +56,4 @@ extern const QByteArray FrontRequestMessage;
 inline constexpr int FrontRequestReadTimeoutMs = 3000;
 inline constexpr int FrontRequestSendTimeoutMs = 1000;
 
-} // namespace torvane::app
+} // namespace torvane::platform

@@ -1,6 +1,6 @@
-#include "app/FrontRequest.h"
+#include "platform/instance/FrontRequest.h"
 
-namespace torvane::app {
+namespace torvane::platform {
 
 const QByteArray FrontRequestMessage = QByteArrayLiteral("torvane show-window\n");
 
@@ -11,4 +11,4 @@ FrontRequestBytes ClassifyFrontRequestBytes(const QByteArray& received)
     return received.size() == FrontRequestMessage.size() ? FrontRequestBytes::Request : FrontRequestBytes::Incomplete;
 }
 
-} // namespace torvane::app
+} // namespace torvane::platform

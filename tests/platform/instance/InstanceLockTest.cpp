@@ -1,4 +1,4 @@
-#include "app/InstanceLock.h"
+#include "platform/instance/InstanceLock.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <unistd.h>
 #endif
 
-using namespace torvane::app;
+using namespace torvane::platform;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // refused to other machines, open to this user alone; and the sender opens
 // it at identification level (a server cannot act as the user) and sends
 // only to a server run by the same user.
-#include "app/FrontRequest.h"
+#include "platform/instance/FrontRequest.h"
 
 #include "platform/Log.h"
 
@@ -22,7 +22,7 @@
 #include <windows.h>
 #include <sddl.h>
 
-namespace torvane::app {
+namespace torvane::platform {
 
 namespace {
 
@@ -345,4 +345,4 @@ bool FrontRequestListener::listen(const QString& socketPath)
     return true;
 }
 
-} // namespace torvane::app
+} // namespace torvane::platform

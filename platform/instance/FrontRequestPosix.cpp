@@ -1,6 +1,6 @@
 // The message over a Unix domain socket in the user's private runtime folder,
 // on plain sockets: nothing of the toolkit's network library is loaded for it.
-#include "app/FrontRequest.h"
+#include "platform/instance/FrontRequest.h"
 
 #include "platform/Log.h"
 
@@ -22,7 +22,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace torvane::app {
+namespace torvane::platform {
 
 namespace {
 
@@ -262,4 +262,4 @@ bool FrontRequestListener::listen(const QString& socketPath)
     return true;
 }
 
-} // namespace torvane::app
+} // namespace torvane::platform
