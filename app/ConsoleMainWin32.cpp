@@ -7,6 +7,7 @@
 // windows: torvane.exe beside this program, started on its own, with no
 // console, so that closing this one never ends it.
 #include "app/CommandLineModes.h"
+#include "app/Startup.h"
 #include "platform/Console.h"
 
 #include <QString>
@@ -67,12 +68,9 @@ int startWindows()
 int main(int argc, char** argv)
 {
     // As in torvane.exe: libraries only from the program's folder and the
-    // system's, never from the current folder or the PATH.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // system's, and the regular expressions without their JIT.
+    app::PrepareProcess();
     platform::PrepareConsole();
-    // As in torvane.exe: MinGW's Qt cannot free the regular expressions' JIT
-    // stack of a thread that ends.
-    qputenv("QT_ENABLE_REGEXP_JIT", "0");
     if (const std::optional<int> exitCode = app::RunCommandLineModes(argc, argv))
         return *exitCode;
     return startWindows();
