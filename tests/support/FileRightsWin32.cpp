@@ -4,6 +4,8 @@ namespace torvane::testing {
 
 // NTFS keeps no such modes: the folders of the user's profile have ACLs that
 // keep what is in them the user's.
-void ExpectOwnerOnly(const QString&) {}
+void ExpectOwnerOnly(const QString&)
+{
+}
 
 } // namespace torvane::testing

@@ -3,6 +3,8 @@
 namespace torvane::testing {
 
 // The standard library's own ending, with the debugger the developer runs.
-void TraceTerminate() {}
+void TraceTerminate()
+{
+}
 
 } // namespace torvane::testing
