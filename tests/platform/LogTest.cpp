@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/qtcore/LogSink.h"
 
+#include "tests/platform/LogFileTest.h"
+#include "tests/support/FileRights.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -283,25 +285,8 @@ TEST(LogTest, ControlCharactersAreThoseThatBreakOrReorderALine)
             EXPECT_EQ(log::IsControlCharacter(char16_t(c)), range.control) << std::hex << "U+" << uint(c);
 }
 
-// The file's text, its lines ending in "\n" (on Windows the file has CR LF).
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-class LogFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    void TearDown() override
-    {
-        QLoggingCategory::setFilterRules({});
-        log::InstallLogSink(); // back to standard error only
-    }
-    QString path() const { return m_dir.filePath(QStringLiteral("state/Torvane/torvane.log")); }
-
-    QTemporaryDir m_dir;
-};
+using torvane::testing::LogFileTest;
+using torvane::testing::readFile;
 
 TEST_F(LogFileTest, WarningsAreWrittenByCategoryDebugLinesWhenSwitchedOnAndNoPasswordEver)
 {
@@ -322,11 +307,8 @@ TEST_F(LogFileTest, WarningsAreWrittenByCategoryDebugLinesWhenSwitchedOnAndNoPas
     EXPECT_TRUE(written.contains(QStringLiteral("debug torvane.keyring: shown once switched on")))
         << written.toStdString();
     EXPECT_EQ(written.count(u'\n'), 3) << written.toStdString();
-#ifndef _WIN32 // Windows: the folder is in the user's profile, which the ACLs keep the user's
     // The folder is the user's own.
-    EXPECT_EQ(QFileInfo(QFileInfo(path()).absolutePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
-              QFile::Permissions());
-#endif
+    torvane::testing::ExpectOwnerOnly(QFileInfo(path()).absolutePath());
 }
 
 // The fetch's lines as it writes them, their addresses masked where they
@@ -378,30 +360,6 @@ TEST_F(LogFileTest, KnownToolkitNoiseIsLeftOutAndNothingElse)
     EXPECT_EQ(written.count(u'\n'), 2) << written.toStdString();
 }
 
-#ifndef _WIN32 // Windows: the folder is in the user's profile, which the ACLs keep the user's
-// A folder that was there already, open to others, and a file left 0644 by
-// an older copy: the file is the user's alone from the next line on.
-TEST_F(LogFileTest, TheFileIsTheUsersAloneWhateverFolderItFinds)
-{
-    const QString folder = QFileInfo(path()).absolutePath();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(folder, open));
-    log::InstallLogSink(path());
-    qCWarning(log::cycle) << "first";
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
-    EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
-
-    ASSERT_TRUE(
-        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    qCWarning(log::cycle) << "second";
-    EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
-    EXPECT_TRUE(readFile(path()).endsWith(QStringLiteral("torvane.cycle: second\n")));
-}
-#endif
-
 // A page's console message made to look like two lines, and one far longer
 // than the file: each stays one line, and the history before it is kept.
 TEST_F(LogFileTest, NoMessageForgesALineOrEmptiesTheHistory)
@@ -439,27 +397,6 @@ TEST_F(LogFileTest, APagesConsoleHasACategoryOfItsOwnBelowWarning)
     EXPECT_FALSE(written.contains(QStringLiteral("switched off"))) << written.toStdString();
 }
 
-#ifdef _WIN32
-// Another copy of the program (the daily run) holding the file open as Qt
-// opens files on Windows, without sharing their deletion: the file cannot be
-// moved aside, and still stays within its limit.
-TEST_F(LogFileTest, AFileAnotherCopyHoldsStaysWithinItsLimit)
-{
-    constexpr qint64 limit = 4000;
-    log::InstallLogSink(path(), limit);
-    qCWarning(log::cycle) << "first";
-    QFile held(path());
-    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-    for (int i = 0; i < 300; ++i)
-        qCWarning(log::cycle) << "line" << i;
-    EXPECT_LE(QFileInfo(path()).size(), limit);
-    EXPECT_LE(QFileInfo(path() + QStringLiteral(".1")).size(), limit);
-    held.close();
-    qCWarning(log::cycle) << "after";
-    EXPECT_TRUE(readFile(path()).endsWith(QStringLiteral("torvane.cycle: after\n")));
-}
-#endif
-
 TEST_F(LogFileTest, TheFileIsKeptBelowItsLimitWithOneOlderFile)
 {
     constexpr qint64 limit = 4000;
@@ -474,27 +411,5 @@ TEST_F(LogFileTest, TheFileIsKeptBelowItsLimitWithOneOlderFile)
     EXPECT_TRUE(readFile(path()).endsWith(QStringLiteral("torvane.cycle: line 299\n")));
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".2")));
 }
-
-#ifdef _WIN32
-TEST(LogFilePathTest, IsInTheUsersLocalApplicationData)
-{
-    EXPECT_EQ(log::LogFilePath(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                  + QStringLiteral("/Torvane/torvane.log"));
-}
-#else
-TEST(LogFilePathTest, IsInTheUsersStateFolder)
-{
-    const QByteArray saved = qgetenv("XDG_STATE_HOME");
-    qputenv("XDG_STATE_HOME", "/somewhere/state");
-    EXPECT_EQ(log::LogFilePath(), QStringLiteral("/somewhere/state/Torvane/torvane.log"));
-    qputenv("XDG_STATE_HOME", "relative/state"); // not a base folder: ignored
-    EXPECT_EQ(log::LogFilePath(), QDir::homePath() + QStringLiteral("/.local/state/Torvane/torvane.log"));
-    qunsetenv("XDG_STATE_HOME");
-    EXPECT_EQ(log::LogFilePath(), QDir::homePath() + QStringLiteral("/.local/state/Torvane/torvane.log"));
-    if (!saved.isEmpty())
-        qputenv("XDG_STATE_HOME", saved);
-}
-#endif
 
 } // namespace

@@ -2,20 +2,18 @@
 // its own, in the user's configuration folder for an installed copy.
 #include "settings/SettingsFile.h"
 
+#include "tests/support/FileRights.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/TestConfigFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include <optional>
 
 using namespace torvane::settings;
 
@@ -77,26 +75,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        m_savedName = QCoreApplication::applicationName();
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
-        qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("config")).toLocal8Bit());
-#ifdef _WIN32
-        // Windows has no such variable: the toolkit's test folders instead
-        // of the user's own, emptied for each test.
-        QStandardPaths::setTestModeEnabled(true);
-        QDir(QFileInfo(configFile()).absolutePath()).removeRecursively();
-#endif
+        m_config.emplace(m_root.path());
     }
-    void TearDown() override
-    {
-#ifdef _WIN32
-        QDir(QFileInfo(configFile()).absolutePath()).removeRecursively();
-        QStandardPaths::setTestModeEnabled(false);
-#endif
-        QCoreApplication::setApplicationName(m_savedName);
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
+    void TearDown() override { m_config.reset(); }
 
     // A prefix laid out as the install rules lay it out: bin/ with the program,
     // share/applications/ with the desktop entry.
@@ -110,19 +91,10 @@ protected:
         return root.filePath(QStringLiteral("usr/bin"));
     }
 
-    QString configFile() const
-    {
-#ifdef _WIN32
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-            .filePath(QStringLiteral("Dud.ini"));
-#else
-        return m_root.filePath(QStringLiteral("config/Torvane/Dud.ini"));
-#endif
-    }
+    QString configFile() const { return m_config->settingsFile(); }
 
     QTemporaryDir m_root;
-    QString m_savedName;
-    QByteArray m_savedConfig;
+    std::optional<torvane::testing::TestConfigFolder> m_config;
 };
 
 TEST_F(SettingsFolders, APortableCopyKeepsTheFileBesideItself)
@@ -139,10 +111,7 @@ TEST_F(SettingsFolders, AnInstalledCopyUsesAnOwnerOnlyConfigurationFolder)
     EXPECT_EQ(SettingsFilePathFor(bin), configFile());
     const QFileInfo folder(QFileInfo(configFile()).absolutePath());
     ASSERT_TRUE(folder.isDir());
-#ifndef _WIN32 // Windows: the folder is in the user's profile, which the ACLs keep the user's
-    const QFile::Permissions ownerGroupOther(0x7077);
-    EXPECT_EQ(folder.permissions() & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-#endif
+    torvane::testing::ExpectOwnerOnly(folder.filePath());
     EXPECT_FALSE(QFileInfo::exists(configFile())) << "only a write makes the file";
     EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -180,41 +149,3 @@ TEST_F(SettingsFolders, ASettingsFileThatCannotBeWrittenAndRemembersNothingGives
     ASSERT_TRUE(QDir().mkpath(QDir(portable).filePath(QStringLiteral("Dud.ini"))));
     EXPECT_EQ(SettingsFilePathFor(portable), configFile());
 }
-
-#ifdef _WIN32
-// A Dud.ini the user cannot write (held by another program that lets others
-// read it but not write it, as a read-only file or folder also keeps it; Wine,
-// run as root here, does not enforce the read-only attribute, but it does
-// enforce sharing): an empty one gives way to the configuration folder, one
-// that remembers an account is still read where it is.
-TEST_F(SettingsFolders, ASettingsFileThatCannotBeWrittenIsKeptOnlyWhileItRemembersAnAccount)
-{
-    const struct {
-        QByteArray content;
-        bool kept;
-    } rows[] = {
-        {"", false},
-        {"[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n", false},
-        {"[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n", true},
-        {"[user]\r\nuname = 234\r\n", true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.content.toStdString());
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString path = folder.filePath(QStringLiteral("Dud.ini"));
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(row.content);
-        }
-        const QString native = QDir::toNativeSeparators(path);
-        const HANDLE holder = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ,
-                                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-        EXPECT_FALSE(QFile(path).open(QIODevice::ReadWrite)) << "the file can still be written";
-        EXPECT_EQ(SettingsFilePathFor(folder.path()), row.kept ? path : configFile());
-        CloseHandle(holder);
-    }
-}
-#endif

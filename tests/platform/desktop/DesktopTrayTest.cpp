@@ -4,13 +4,8 @@
 // test starts the watcher before the first icon is made, since Qt decides once
 // per process whether a notification area exists. What the icon does with the
 // window on any desktop is test_work_tray's (tests/ui/work/WorkTrayTest.cpp).
-#include "ui/work/WorkWindow.h"
+#include "tests/support/WorkTraySteps.h"
 
-#include "logic/work/WorkCycle.h"
-#include "platform/qtcore/SystemClock.h"
-#include "service/Catalogue.h"
-#include "service/Session.h"
-#include "tests/support/FakeDialogs.h"
 #include "tests/support/SystemServices.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +27,6 @@
 namespace {
 
 using namespace torvane;
-using platform::Dialogs;
-using torvane::testing::FakeDialogs;
-using ui::work::WorkWindow;
 
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
@@ -108,7 +100,7 @@ private:
     QStringList m_bodies;
 };
 
-class DesktopTrayTest : public ::testing::Test {
+class DesktopTrayTest : public torvane::testing::WorkTraySteps {
 protected:
     void SetUp() override
     {
@@ -128,8 +120,7 @@ protected:
         ASSERT_TRUE(watcherBus.registerService(NotificationsService));
         ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
 
-        window = std::make_unique<WorkWindow>(session, catalogue, QStringLiteral("http://127.0.0.1:9/site/"), dialogs,
-                                              torvane::testing::SystemWorkWindowServices(), [this] { endProgram(); });
+        makeWindowOn(torvane::testing::SystemWorkWindowServices());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items().isEmpty(); }, 5000))
             << "the icon never registered with the notification area";
         item = watcher->items().constFirst();
@@ -145,12 +136,6 @@ protected:
         watcherThread.quit();
         watcherThread.wait();
         QDBusConnection::disconnectFromBus(QStringLiteral("torvane-test-watcher"));
-    }
-
-    void endProgram()
-    {
-        ++programEnds;
-        trayShownAtEnd = window->findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon"))->isVisible();
     }
 
     // Calls a method of the icon's item without blocking this thread, which
@@ -198,14 +183,6 @@ protected:
     FakeNotifications* notifications = new FakeNotifications; // likewise
     QDBusConnection watcherBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                                QStringLiteral("torvane-test-watcher"));
-    platform::SystemClock clock;
-    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://127.0.0.1:9/search/"),
-                                 clock};
-    service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
-    FakeDialogs dialogs;
-    int programEnds = 0;
-    bool trayShownAtEnd = true;
-    std::unique_ptr<WorkWindow> window;
     QString item;
 };
 
@@ -229,10 +206,7 @@ TEST_F(DesktopTrayTest, IconShowsTheProgramIconWithTheTipTorvane)
 
 TEST_F(DesktopTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBack)
 {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(showThenMinimise());
 
     // The right button (context menu) and the middle button do nothing.
     callItem(ItemInterface, QStringLiteral("ContextMenu"), {0, 0});
@@ -246,50 +220,24 @@ TEST_F(DesktopTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBa
 
 TEST_F(DesktopTrayTest, ConfirmedCloseTakesTheIconOutOfTheNotificationAreaFirst)
 {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    dialogs.setNextAnswer(Dialogs::Answer::No);
-    window->close();
-    EXPECT_TRUE(itemOnTheBus());
-
-    dialogs.setNextAnswer(Dialogs::Answer::Yes);
-    window->close();
-    EXPECT_EQ(programEnds, 1);
-    EXPECT_FALSE(trayShownAtEnd);
+    ASSERT_NO_FATAL_FAILURE(closeAnsweringNoThenYes([&] { return itemOnTheBus(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !itemOnTheBus(); }, 5000));
 }
 
 TEST_F(DesktopTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
 {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-
+    ASSERT_TRUE(showThenMinimise());
     watcher->dropHost(watcherBus);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000)) << "the window stayed stranded";
-
-    // Without a notification area, minimising keeps the window in the taskbar.
-    window->showMinimized();
-    QTest::qWait(200);
-    EXPECT_TRUE(window->isVisible());
+    expectTheWindowBackAndKeptInTheTaskbar();
 }
 
 TEST_F(DesktopTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
 {
-    namespace WorkText = logic::work::WorkText;
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->setPBarText(WorkText::Success); // seen in the window
-
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-    window->setPBarText(WorkText::Reading);
-    window->setPBarText(WorkText::InvalidAccount);
+    ASSERT_NO_FATAL_FAILURE(endRunsInViewThenOutOfView());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications->bodies().isEmpty(); }, 5000))
         << "nothing reached the notification service";
     QTest::qWait(200);
-    EXPECT_EQ(notifications->bodies(), QStringList{WorkText::InvalidAccount});
+    EXPECT_EQ(notifications->bodies(), QStringList{logic::work::WorkText::InvalidAccount});
 }
 
 } // namespace

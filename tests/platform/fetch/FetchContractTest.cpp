@@ -5,24 +5,15 @@
 #include "service/Catalogue.h"
 #include "service/Replies.h"
 #include "tests/platform/fetch/LoopbackServer.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
-
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using torvane::platform::CurlFetch;
 using torvane::testing::LoopbackServer;
+using torvane::testing::RefusingPort;
 namespace service = torvane::service;
 
 constexpr auto ServiceTimeout = 60s;
@@ -53,59 +45,6 @@ double elapsedSeconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
-
-#ifndef _WIN32
-long maxResidentKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-#endif
-
-// A port on 127.0.0.1 that refuses connections: bound, never listening.
-class RefusingPort {
-public:
-#ifdef _WIN32
-    using Socket = SOCKET;
-    static constexpr Socket NoSocket = INVALID_SOCKET;
-#else
-    using Socket = int;
-    static constexpr Socket NoSocket = -1;
-#endif
-
-    RefusingPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (m_socket != NoSocket && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort()
-    {
-        if (m_socket == NoSocket)
-            return;
-#ifdef _WIN32
-        ::closesocket(m_socket);
-#else
-        ::close(m_socket);
-#endif
-    }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    int port() const
-    {
-        return m_port;
-    }
-
-private:
-    Socket m_socket;
-    int m_port = 0;
-};
 
 template <typename Fetch>
 class FetchContractTest : public ::testing::Test {
@@ -313,17 +252,16 @@ TYPED_TEST(FetchContractTest, TenMegabyteBodyComesBackCutWithoutBeingHeldInMemor
     TypeParam fetch(ServiceTimeout);
     // The first fetch loads the network library, whose own memory is not the body's.
     ASSERT_FALSE(fetch.openUrl(this->url(replyPath("warm"))).isEmpty());
-#ifndef _WIN32
-    const long before = maxResidentKb();
-#endif
+    const std::optional<long> before = torvane::testing::PeakResidentKb();
     const QString reply = fetch.openUrl(this->url(QStringLiteral("/size?n=%1").arg(TenMegabytes)));
 
     EXPECT_EQ(reply.size(), qsizetype(TypeParam::BodyCap));
     EXPECT_EQ(service::ClassifyWorkPollReply(reply), service::WorkPollReply::NetworkFailure);
-#ifndef _WIN32
-    // Holding the whole body would take at least its 10 MB.
-    EXPECT_LT(maxResidentKb() - before, 4 * 1024);
-#endif
+    // Holding the whole body would take at least its 10 MB (where the system
+    // gives the figure).
+    if (before) {
+        EXPECT_LT(*torvane::testing::PeakResidentKb() - *before, 4 * 1024);
+    }
 }
 
 TYPED_TEST(FetchContractTest, CancelLeavesTheObjectUsable)

@@ -10,17 +10,13 @@
 #include "tests/platform/fetch/LoopbackServer.h"
 #include "tests/support/ForwardProxy.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/RefusingPort.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -32,29 +28,9 @@ using namespace std::chrono_literals;
 using namespace torvane::platform;
 using torvane::testing::ForwardProxy;
 using torvane::testing::LoopbackServer;
+using torvane::testing::RefusingPort;
 
 const QString Version = QStringLiteral("1.0.1.120704");
-
-// A port on 127.0.0.1 that refuses connections: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_socket); }
-    int port() const { return m_port; }
-
-private:
-    int m_socket;
-    int m_port = 0;
-};
 
 // Every message the program logs while it lives, as written (before the
 // log's own masking).

@@ -25,6 +25,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace torvane;
@@ -47,6 +49,15 @@ T* Child(QWidget* window, const char* name)
 QRect Twips(QWidget* widget, int left, int top, int width, int height)
 {
     return platform::twips::Rect(left, top, width, height, widgets::layout::LogicalDpi(widget));
+}
+
+// The size in pixels of window's inside when its outside measures outer
+// twips.
+QSize ClientSizeForOuterTwips(QWidget* window, QSize outer)
+{
+    const double dpi = widgets::layout::LogicalDpi(window);
+    const QSize client = platform::twips::ClientSizeForOuter(outer);
+    return {platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)};
 }
 
 // The widget that Tab moves the focus to from widget.
@@ -94,6 +105,36 @@ bool InputMethodOff(QLineEdit* box)
     return !box->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
+// Shows window and waits until it is on the screen.
+bool ShownExposed(QWidget& window)
+{
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+// Shows window and waits until it is the active window, the one keys go to.
+bool ShownActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Fills in the open registration window by keyboard, with the code its label
+// shows, and presses Enter in the code's box.
+void RegisterByKeyboard(QWidget* registration, const QString& account)
+{
+    const struct {
+        const char* box;
+        QString text;
+    } typed[] = {{"URegName", account},    {"URegPass", "secret99"},
+                 {"UCfgPass", "secret99"}, {"UEmail", "kb@example.com"},
+                 {"UQQ", "12345"},         {"CfgCode", Child<QLabel>(registration, "CfgCodeLab")->text()}};
+    for (const auto& t : typed)
+        QTest::keyClicks(Child<QLineEdit>(registration, t.box), t.text);
+    QTest::keyClick(Child<QLineEdit>(registration, "CfgCode"), Qt::Key_Return);
+}
+
 class AccountWindowsTest : public ::testing::Test {
 protected:
     LoginHooks hooks()
@@ -110,6 +151,38 @@ protected:
                 [this] { log << QStringLiteral("signed in"); }};
     }
 
+    // The test's login window, on the fixture's seams, asking the service
+    // that from names (by default one that cannot be reached). A test that
+    // asks again has the earlier window closed and a new one made.
+    LoginWindow& loginWindow(const service::Catalogue& from)
+    {
+        m_login.reset();
+        m_login = std::make_unique<LoginWindow>(from, session, dialogs, clock, torvane::testing::SystemWindowFetch(),
+                                                hooks());
+        return *m_login;
+    }
+    LoginWindow& loginWindow() { return loginWindow(catalogue); }
+
+    // The test's registration window, likewise.
+    RegistrationWindow& registrationWindow()
+    {
+        m_registration.reset();
+        m_registration = std::make_unique<RegistrationWindow>(catalogue, dialogs, clock,
+                                                              torvane::testing::SystemWindowFetch());
+        return *m_registration;
+    }
+
+    // Starts the stand-in service on 127.0.0.1; standIn names it.
+    bool startStandIn()
+    {
+        server.emplace();
+        if (!server->start())
+            return false;
+        standIn.emplace(QString::fromStdString(server->serviceRoot()), QString::fromStdString(server->searchRoot()),
+                        clock);
+        return true;
+    }
+
     VirtualClock clock;
     FakeDialogs dialogs;
     // Nothing listens on port 9 of the loopback: every fetch fails at once.
@@ -118,13 +191,19 @@ protected:
     service::Session session;
     settings::RememberedAccount stored{QStringLiteral("saved_user"), QStringLiteral("saved_pw"), 1};
     QStringList log;
+    std::optional<devserver::DevServer> server;
+    std::optional<service::Catalogue> standIn;
+
+private:
+    // Closed before the seams they use.
+    std::unique_ptr<LoginWindow> m_login;
+    std::unique_ptr<RegistrationWindow> m_registration;
 };
 
 TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    LoginWindow& window = loginWindow();
+    ASSERT_TRUE(ShownExposed(window));
 
     EXPECT_EQ(window.objectName(), "login");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("搜索引擎逆向搜索利器"));
@@ -183,18 +262,13 @@ TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
             whiteInName += picture.pixelColor(x, y) == QColor(Qt::white);
     EXPECT_GT(whiteInName, 300);
 
-    const double dpi = widgets::layout::LogicalDpi(&window);
-    const QSize client = platform::twips::ClientSizeForOuter(QSize(4950, 3525));
-    EXPECT_EQ(window.size(),
-              QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
+    EXPECT_EQ(window.size(), ClientSizeForOuterTwips(&window, QSize(4950, 3525)));
 }
 
 TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePassword)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    LoginWindow& window = loginWindow();
+    ASSERT_TRUE(ShownActive(window));
     auto* uname = Child<QLineEdit>(&window, "UnameInput");
     auto* upass = Child<QLineEdit>(&window, "UpassInput");
     EXPECT_EQ(QApplication::focusWidget(), uname);
@@ -205,10 +279,8 @@ TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePasswor
 TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
 {
     stored = {};
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    LoginWindow& window = loginWindow();
+    ASSERT_TRUE(ShownActive(window));
     auto* uname = Child<QLineEdit>(&window, "UnameInput");
     auto* upass = Child<QLineEdit>(&window, "UpassInput");
     auto* stateLab = Child<QLabel>(&window, "StateLab");
@@ -231,8 +303,8 @@ TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
 
 TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
 {
-    LoginWindow login(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    RegistrationWindow registration(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
+    LoginWindow& login = loginWindow();
+    RegistrationWindow& registration = registrationWindow();
     struct Row {
         QWidget* window;
         const char* control; // nullptr: the window itself
@@ -291,10 +363,8 @@ TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
 
 TEST_F(AccountWindowsTest, TabReachesEveryLoginControlAndTheLinksOpenByEnterOrSpace)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    LoginWindow& window = loginWindow();
+    ASSERT_TRUE(ShownActive(window));
     const char* order[] = {"UnameInput", "UpassInput", "Denglu", "RemUser", "Jizhu", "Zhuce", "UnameInput"};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(AfterTab(Child<QWidget>(&window, order[i])), Child<QWidget>(&window, order[i + 1])) << order[i];
@@ -349,10 +419,8 @@ TEST_F(AccountWindowsTest, EnterAnywhereInTheLoginWindowPressesDengluButEscDoesN
     };
     for (const auto& row : rows) {
         log.clear();
-        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        LoginWindow& window = loginWindow();
+        ASSERT_TRUE(ShownActive(window));
         auto* denglu = Child<QPushButton>(&window, "Denglu");
         EXPECT_TRUE(denglu->isDefault());
         QWidget* focus = Child<QWidget>(&window, row.focus);
@@ -408,10 +476,8 @@ TEST_F(AccountWindowsTest, EachEnterTheUserPressesIsOneAttemptAndHoldingItIsNoMo
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         log.clear();
-        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        LoginWindow& window = loginWindow();
+        ASSERT_TRUE(ShownActive(window));
         Child<QLineEdit>(&window, "UpassInput")->setFocus();
         for (const EnterEvent event : row.events)
             Deliver(&window, event);
@@ -423,9 +489,8 @@ TEST_F(AccountWindowsTest, EachEnterTheUserPressesIsOneAttemptAndHoldingItIsNoMo
 
 TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    LoginWindow& window = loginWindow();
+    ASSERT_TRUE(ShownExposed(window));
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
     auto* jizhu = Child<QLabel>(&window, "Jizhu");
     // The control keeps its designed place, reaching under the caption...
@@ -444,9 +509,8 @@ TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
 
 TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    LoginWindow& window = loginWindow();
+    ASSERT_TRUE(ShownExposed(window));
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
     auto* jizhu = Child<widgets::HyperLinkLabel>(&window, "Jizhu");
     ASSERT_TRUE(remUser && jizhu);
@@ -459,9 +523,8 @@ TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 
 TEST_F(AccountWindowsTest, ZhuceOpensTheRegistrationWindowModallyAndClosingItReturns)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    LoginWindow& window = loginWindow();
+    ASSERT_TRUE(ShownExposed(window));
     QString seenModal;
     bool closed = false;
     QTimer::singleShot(0, [&] {
@@ -479,9 +542,8 @@ TEST_F(AccountWindowsTest, ZhuceOpensTheRegistrationWindowModallyAndClosingItRet
 
 TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
 {
-    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RegistrationWindow& window = registrationWindow();
+    ASSERT_TRUE(ShownExposed(window));
 
     EXPECT_EQ(window.objectName(), "UregFrm");
     EXPECT_EQ(window.windowTitle(), "Torvane");
@@ -541,19 +603,15 @@ TEST_F(AccountWindowsTest, RegistrationWindowHasItsControlsAndLimits)
     EXPECT_DOUBLE_EQ(code->font().pointSizeF(), 10.5);
     EXPECT_TRUE(Child<QLabel>(&window, "Label1")->font().bold());
 
-    const double dpi = widgets::layout::LogicalDpi(&window);
-    const QSize client = platform::twips::ClientSizeForOuter(QSize(4800, 4275));
-    EXPECT_EQ(window.size(),
-              QSize(platform::twips::ToPixels(client.width(), dpi), platform::twips::ToPixels(client.height(), dpi)));
+    EXPECT_EQ(window.size(), ClientSizeForOuterTwips(&window, QSize(4800, 4275)));
 }
 
 // The code is typed from its label: no digit may be cut off, whatever font
 // the system gives it (another family, larger type on a high-DPI screen).
 TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
 {
-    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RegistrationWindow& window = registrationWindow();
+    ASSERT_TRUE(ShownExposed(window));
     auto* code = Child<QLabel>(&window, "CfgCodeLab");
     ASSERT_NE(code, nullptr);
     const QRect designed = Twips(code, 2000, 2500, 480, 210);
@@ -579,10 +637,8 @@ TEST_F(AccountWindowsTest, TheConfirmationCodeShowsWholeInAnyFont)
 
 TEST_F(AccountWindowsTest, RegistrationWindowTabOrderFollowsTheBoxes)
 {
-    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    RegistrationWindow& window = registrationWindow();
+    ASSERT_TRUE(ShownActive(window));
     // The hidden domain box is skipped.
     const char* order[] = {"URegName", "URegPass", "UCfgPass", "UEmail", "UQQ", "CfgCode", "BtnReg"};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -593,10 +649,8 @@ TEST_F(AccountWindowsTest, EnterInAnyRegistrationBoxOrOnTheButtonRegisters)
 {
     for (const char* focus : {"URegName", "URegPass", "UCfgPass", "UEmail", "UQQ", "CfgCode", "BtnReg"}) {
         dialogs.shown.clear();
-        RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        RegistrationWindow& window = registrationWindow();
+        ASSERT_TRUE(ShownActive(window));
         QWidget* widget = Child<QWidget>(&window, focus);
         widget->setFocus();
         QTest::keyClick(widget, Qt::Key_Return);
@@ -612,15 +666,10 @@ TEST_F(AccountWindowsTest, EnterInAnyRegistrationBoxOrOnTheButtonRegisters)
 // register with Enter, and sign-in is one Enter away.
 TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInThePassword)
 {
-    devserver::DevServer server;
-    ASSERT_TRUE(server.start()) << "the stand-in service could not bind a port on 127.0.0.1";
-    const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
-                                   QString::fromStdString(server.searchRoot()), clock);
+    ASSERT_TRUE(startStandIn()) << "the stand-in service could not bind a port on 127.0.0.1";
     stored = {};
-    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    LoginWindow& window = loginWindow(*standIn);
+    ASSERT_TRUE(ShownActive(window));
     auto* zhuce = Child<widgets::HyperLinkLabel>(&window, "Zhuce");
     auto* upass = Child<QLineEdit>(&window, "UpassInput");
 
@@ -632,21 +681,10 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
     EXPECT_EQ(QApplication::focusWidget(), zhuce);
 
     ASSERT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, Qt::Key_Return); },
-                           [](QWidget* modal) {
-                               const struct {
-                                   const char* box;
-                                   QString text;
-                               } typed[] = {
-                                   {"URegName", "keyboard1"}, {"URegPass", "secret99"},
-                                   {"UCfgPass", "secret99"},  {"UEmail", "kb@example.com"},
-                                   {"UQQ", "12345"},          {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
-                               for (const auto& t : typed)
-                                   QTest::keyClicks(Child<QLineEdit>(modal, t.box), t.text);
-                               QTest::keyClick(Child<QLineEdit>(modal, "CfgCode"), Qt::Key_Return);
-                           }));
+                           [](QWidget* modal) { RegisterByKeyboard(modal, QStringLiteral("keyboard1")); }));
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("注册成功！点击确定开始登陆！"));
-    EXPECT_TRUE(server.account("keyboard1").has_value());
+    EXPECT_TRUE(server->account("keyboard1").has_value());
     EXPECT_EQ(Child<QLineEdit>(&window, "UnameInput")->text(), QStringLiteral("keyboard1"));
     EXPECT_EQ(upass->text(), QStringLiteral("secret99"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
@@ -657,30 +695,14 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
 // a click first, and is signed in with the new account.
 TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
 {
-    devserver::DevServer server;
-    ASSERT_TRUE(server.start()) << "the stand-in service could not bind a port on 127.0.0.1";
-    const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
-                                   QString::fromStdString(server.searchRoot()), clock);
+    ASSERT_TRUE(startStandIn()) << "the stand-in service could not bind a port on 127.0.0.1";
     stored = {};
-    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    LoginWindow& window = loginWindow(*standIn);
+    ASSERT_TRUE(ShownActive(window));
     auto* zhuce = Child<widgets::HyperLinkLabel>(&window, "Zhuce");
     zhuce->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(WhileModal([&] { QTest::keyClick(zhuce, Qt::Key_Return); },
-                           [&](QWidget* modal) {
-                               const struct {
-                                   const char* box;
-                                   QString text;
-                               } typed[] = {
-                                   {"URegName", "keyboard2"}, {"URegPass", "secret99"},
-                                   {"UCfgPass", "secret99"},  {"UEmail", "kb@example.com"},
-                                   {"UQQ", "12345"},          {"CfgCode", Child<QLabel>(modal, "CfgCodeLab")->text()}};
-                               for (const auto& t : typed)
-                                   QTest::keyClicks(Child<QLineEdit>(modal, t.box), t.text);
-                               QTest::keyClick(Child<QLineEdit>(modal, "CfgCode"), Qt::Key_Return);
-                           }));
+                           [](QWidget* modal) { RegisterByKeyboard(modal, QStringLiteral("keyboard2")); }));
     ASSERT_EQ(dialogs.shown.back().text, QStringLiteral("注册成功！点击确定开始登陆！"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
 
@@ -692,10 +714,8 @@ TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
 
 TEST_F(AccountWindowsTest, RegistrationWindowReportsAFailedCheckAndFocusesTheBox)
 {
-    RegistrationWindow window(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    RegistrationWindow& window = registrationWindow();
+    ASSERT_TRUE(ShownActive(window));
     QTest::keyClicks(Child<QLineEdit>(&window, "URegName"), QStringLiteral("abcdef"));
     QTest::keyClicks(Child<QLineEdit>(&window, "URegPass"), QStringLiteral("abc"));
     QTest::mouseClick(Child<QPushButton>(&window, "BtnReg"), Qt::LeftButton);

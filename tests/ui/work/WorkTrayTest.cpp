@@ -3,15 +3,10 @@
 // away (and that says so when it goes, or never does, like Windows' taskbar
 // and the X11 system tray), and notifications that it keeps. The desktop's
 // own notification area on the session bus is tested in tests/platform/desktop.
-#include "ui/work/WorkWindow.h"
+#include "tests/support/WorkTraySteps.h"
 
-#include "logic/work/WorkCycle.h"
 #include "platform/Notifier.h"
 #include "platform/TrayArea.h"
-#include "platform/qtcore/SystemClock.h"
-#include "service/Catalogue.h"
-#include "service/Session.h"
-#include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"
 
@@ -31,8 +26,6 @@ namespace {
 
 using namespace torvane;
 using platform::Dialogs;
-using torvane::testing::FakeDialogs;
-using ui::work::WorkWindow;
 
 // The notification area as the test sets it.
 struct Desktop {
@@ -84,7 +77,7 @@ private:
     Desktop& m_desktop;
 };
 
-class WorkTrayTest : public ::testing::Test {
+class WorkTrayTest : public torvane::testing::WorkTraySteps {
 protected:
     // The window on the desktop as the test has set it so far.
     void makeWindow()
@@ -93,43 +86,17 @@ protected:
             torvane::testing::SystemWindowFetch(),
             {[this] { return std::make_unique<FakeTrayArea>(desktop); },
              [this](QSystemTrayIcon*) { return std::make_unique<FakeNotifier>(desktop); }}};
-        window = std::make_unique<WorkWindow>(session, catalogue, QStringLiteral("http://127.0.0.1:9/site/"), dialogs,
-                                              std::move(services), [this] { endProgram(); });
+        makeWindowOn(std::move(services));
     }
 
     void SetUp() override { makeWindow(); }
 
-    void endProgram()
-    {
-        ++programEnds;
-        trayShownAtEnd = icon()->isVisible();
-    }
-
-    QSystemTrayIcon* icon() const { return window->findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon")); }
-
-    // The window shown, then minimised by the user into the notification area.
-    void showThenMinimise()
-    {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->showMinimized();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "the window never hid";
-    }
-
     Desktop desktop;
-    platform::SystemClock clock;
-    service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://127.0.0.1:9/search/"),
-                                 clock};
-    service::Session session{QStringLiteral("demo01"), QStringLiteral("demo01pass")};
-    FakeDialogs dialogs;
-    int programEnds = 0;
-    bool trayShownAtEnd = true;
-    std::unique_ptr<WorkWindow> window;
 };
 
 TEST_F(WorkTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBack)
 {
-    showThenMinimise();
+    ASSERT_TRUE(showThenMinimise());
 
     // The right button (context menu) and the middle button do nothing.
     emit icon()->activated(QSystemTrayIcon::Context);
@@ -143,16 +110,7 @@ TEST_F(WorkTrayTest, MinimisingHidesTheWindowAndOnlyAClickOnTheIconBringsItBack)
 
 TEST_F(WorkTrayTest, ConfirmedCloseTakesTheIconOutOfTheNotificationAreaFirst)
 {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    dialogs.setNextAnswer(Dialogs::Answer::No);
-    window->close();
-    EXPECT_TRUE(icon()->isVisible());
-
-    dialogs.setNextAnswer(Dialogs::Answer::Yes);
-    window->close();
-    EXPECT_EQ(programEnds, 1);
-    EXPECT_FALSE(trayShownAtEnd);
+    ASSERT_NO_FATAL_FAILURE(closeAnsweringNoThenYes([&] { return icon()->isVisible(); }));
     EXPECT_FALSE(icon()->isVisible());
 }
 
@@ -172,15 +130,9 @@ TEST_F(WorkTrayTest, AMinimiseRequestTheDesktopNeverConfirmsStillHidesTheWindow)
 
 TEST_F(WorkTrayTest, WhenTheNotificationAreaGoesTheHiddenWindowComesBack)
 {
-    showThenMinimise();
-
+    ASSERT_TRUE(showThenMinimise());
     desktop.trayGoes();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000)) << "the window stayed stranded";
-
-    // Without a notification area, minimising keeps the window in the taskbar.
-    window->showMinimized();
-    QTest::qWait(200);
-    EXPECT_TRUE(window->isVisible());
+    expectTheWindowBackAndKeptInTheTaskbar();
 }
 
 // A notification area that never says when it goes (Windows' taskbar, which
@@ -191,7 +143,7 @@ TEST_F(WorkTrayTest, WhenANotificationAreaThatNeverSaysSoGoesTheHiddenWindowCome
     window.reset();
     desktop.saysWhenGone = false;
     makeWindow();
-    showThenMinimise();
+    ASSERT_TRUE(showThenMinimise());
 
     desktop.trayGoes();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000)) << "the window stayed stranded";
@@ -219,7 +171,7 @@ TEST_F(WorkTrayTest, TheIconsMenuShowsTheWindowAndQuitsThroughTheCloseRequest)
     EXPECT_EQ(showWindow->text(), QStringLiteral("显示主窗口"));
     EXPECT_EQ(quit->text(), QStringLiteral("退出"));
 
-    showThenMinimise();
+    ASSERT_TRUE(showThenMinimise());
     showWindow->trigger();
     EXPECT_TRUE(window->isVisible());
 
@@ -239,15 +191,9 @@ TEST_F(WorkTrayTest, TheIconsMenuShowsTheWindowAndQuitsThroughTheCloseRequest)
 
 TEST_F(WorkTrayTest, ARunsEndIsSaidOnTheDesktopOnlyWhileTheWindowIsOutOfView)
 {
-    namespace WorkText = logic::work::WorkText;
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->setPBarText(WorkText::Success); // seen in the window
-
-    showThenMinimise();
-    window->setPBarText(WorkText::Reading);
-    window->setPBarText(WorkText::InvalidAccount);
-    EXPECT_EQ(desktop.notices, (QList<QStringList>{{QStringLiteral("Torvane"), WorkText::InvalidAccount}}));
+    ASSERT_NO_FATAL_FAILURE(endRunsInViewThenOutOfView());
+    EXPECT_EQ(desktop.notices,
+              (QList<QStringList>{{QStringLiteral("Torvane"), logic::work::WorkText::InvalidAccount}}));
 }
 
 } // namespace

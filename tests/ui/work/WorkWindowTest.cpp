@@ -423,35 +423,6 @@ TEST_F(WorkWindowTest, OnlyAClickOnTheIconBringsTheHiddenWindowBack)
     EXPECT_TRUE(window->isVisible());
 }
 
-// Hidden, the window could not be reached again (and a second copy is
-// refused), so without a notification area it stays minimised in the taskbar.
-// Hiding to a notification area is covered by test_work_tray.
-#ifndef _WIN32
-TEST_F(WorkWindowTest, WithoutANotificationAreaMinimisingKeepsTheWindowInTheTaskbar)
-{
-    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "this test needs a desktop without a notification area";
-    showWindow();
-    window->showMinimized();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
-}
-#else
-// Windows' taskbar always has its notification area (the test session's
-// desktop has none on Linux): minimised, the window hides in it, and a click
-// on the icon brings it back.
-TEST_F(WorkWindowTest, MinimisingHidesTheWindowInTheTaskbarsNotificationArea)
-{
-    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "Windows' taskbar has no notification area";
-    showWindow();
-    window->showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-    emit tray()->activated(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->isMinimized());
-}
-#endif
-
 // A whole run against the stand-in service, as the user sees it.
 TEST_F(WorkWindowTest, StartRunsTheWorkCycleToTheSuccessText)
 {
