@@ -4,12 +4,12 @@
 #include "platform/CredentialStore.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
 #include "service/Session.h"
 #include "settings/RememberedAccount.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include "ui/account/LoginWindow.h"
 #include "ui/work/WorkTray.h"

@@ -8,7 +8,6 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/Console.h"
 #include "platform/SystemServices.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/qtcore/LogSink.h"
 #include "platform/qtcore/QtEventPump.h"
 #include "platform/qtcore/QtTimer.h"
@@ -18,6 +17,7 @@
 #include "service/FetchTimeouts.h"
 #include "settings/RememberedAccount.h"
 #include "settings/SettingsFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

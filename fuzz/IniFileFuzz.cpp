@@ -11,7 +11,7 @@
 // separated by NUL code units.
 #include "fuzz/FuzzCheck.h"
 #include "platform/CodePage.h"
-#include "platform/ini/IniProfileFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QDir>
 #include <QFile>

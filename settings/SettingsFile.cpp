@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "app/InstanceLock.h"
 #include "devserver/DevServer.h"
 #include "platform/credentials/KeychainCredentialStore.h"
-#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include "tests/support/QStringPrinter.h"
 

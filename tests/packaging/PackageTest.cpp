@@ -3,9 +3,9 @@
 // the test display, remembering an account where an installed copy keeps it.
 #include "devserver/DevServer.h"
 #include "platform/credentials/KeychainCredentialStore.h"
-#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
 #include "settings/Scramble.h"
+#include "settings/ini/IniProfileFile.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/QStringPrinter.h"
 

@@ -4,8 +4,8 @@
 // IniProfileFile, against whichever credential store a test executable
 // instantiates them with.
 #include "platform/CredentialStore.h"
-#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 // Exits 0 when done.
 #include "platform/ApplicationTitle.h"
 #include "platform/SystemServices.h"
-#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
 #include "settings/SettingsFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

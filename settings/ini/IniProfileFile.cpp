@@ -1,4 +1,4 @@
-#include "platform/ini/IniProfileFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include "platform/CodePage.h"
 

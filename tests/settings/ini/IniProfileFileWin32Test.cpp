@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include "platform/CodePage.h"
-#include "platform/ini/IniProfileFile.h"
-#include "tests/platform/ini/TextForms.h"
+#include "settings/ini/IniProfileFile.h"
+#include "tests/settings/ini/TextForms.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>

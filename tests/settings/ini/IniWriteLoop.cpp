@@ -1,6 +1,6 @@
 // Test helper: rewrites Uname in the given INI file for ever, printing one line
 // after each whole write, until it is killed.
-#include "platform/ini/IniProfileFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QString>
 
