@@ -109,7 +109,7 @@ private:
     service::Catalogue m_catalogue;
     service::Session m_session;
 
-    platform::IniProfileFile m_ini;
+    settings::IniProfileFile m_ini;
     settings::SettingsAccess m_settings;
 
     QPointer<ui::account::LoginWindow> m_login;

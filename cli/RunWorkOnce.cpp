@@ -95,7 +95,7 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, const plat
 settings::RememberedAccount LoadTheRunsRememberedAccount()
 {
     // Read exactly as the login window reads it when it loads.
-    platform::IniProfileFile ini;
+    settings::IniProfileFile ini;
     const auto credentials = platform::MakeSystemCredentialStore();
     return settings::LoadRememberedAccount({ini, *credentials, &settings::SettingsFilePath});
 }

@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(file.write(before) == before.size(), "the file is written");
     }
 
-    platform::IniProfileFile ini;
+    settings::IniProfileFile ini;
     const bool written = ini.writeString(section, key, value, path);
 
     QFile file(path);

@@ -170,7 +170,7 @@ protected:
     QTemporaryDir m_state;
     QString m_folder;
     QString m_program;
-    platform::IniProfileFile m_ini;
+    settings::IniProfileFile m_ini;
     platform::KeychainCredentialStore m_credentials;
 };
 

@@ -134,7 +134,7 @@ protected:
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         SCOPED_TRACE("Dud.ini holds: " + file.readAll().toStdString());
-        platform::IniProfileFile ini;
+        settings::IniProfileFile ini;
         const QString section = QStringLiteral("User");
         EXPECT_EQ(settings::UnscrambleText(ini.readString(section, QStringLiteral("Uname"), {}, path)),
                   QStringLiteral("demo01"));

@@ -45,7 +45,7 @@ protected:
     void writeFile(const QByteArray& bytes) const;
 
     QTemporaryDir m_folder;
-    platform::IniProfileFile m_ini;
+    settings::IniProfileFile m_ini;
     std::unique_ptr<platform::CredentialStore> m_store;
 };
 

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     }
     const QString folder = QDir::fromNativeSeparators(arguments[1]);
     const QString path = settings::SettingsFilePathFor(folder);
-    platform::IniProfileFile ini;
+    settings::IniProfileFile ini;
     const auto credentials = platform::MakeSystemCredentialStore();
     const settings::SettingsAccess access{ini, *credentials, [path] { return path; }};
     if (arguments.size() == 2) {

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-using torvane::platform::IniProfileFile;
+using torvane::settings::IniProfileFile;
 using torvane::tests::TextForm;
 using torvane::tests::TextForms;
 

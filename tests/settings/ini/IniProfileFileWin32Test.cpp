@@ -20,7 +20,7 @@
 
 #include <string>
 
-using torvane::platform::IniProfileFile;
+using torvane::settings::IniProfileFile;
 using torvane::tests::TextForm;
 using torvane::tests::TextForms;
 namespace codepage = torvane::platform::codepage;
