@@ -8,8 +8,7 @@
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
 #include "service/Session.h"
-#include "settings/RememberedAccount.h"
-#include "settings/ini/IniProfileFile.h"
+#include "settings/DudAccountMemory.h"
 
 #include "ui/account/LoginWindow.h"
 #include "ui/work/WorkTray.h"
@@ -69,7 +68,8 @@ public:
     using BrowserMaker = std::function<std::unique_ptr<platform::EmbeddedBrowser>(QString* error)>;
 
     // endProgram ends the program at once; settingsPath gives the path of
-    // Dud.ini (by default settings::SettingsFilePath), asked afresh for every use;
+    // Dud.ini for the login window's account memory (by default
+    // settings::SettingsFilePath), asked afresh for every use;
     // makeBrowser by default loads the browser library (see BrowserLoader.h);
     // services are the system's by default.
     WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs, std::function<void()> endProgram,
@@ -109,8 +109,8 @@ private:
     service::Catalogue m_catalogue;
     service::Session m_session;
 
-    settings::IniProfileFile m_ini;
-    settings::SettingsAccess m_settings;
+    // The remembered account the login window loads and keeps.
+    settings::DudAccountMemory m_accountMemory;
 
     QPointer<ui::account::LoginWindow> m_login;
     std::unique_ptr<ui::work::WorkWindow> m_work;

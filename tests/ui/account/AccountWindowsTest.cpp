@@ -96,18 +96,29 @@ bool InputMethodOff(QLineEdit* box)
 
 class AccountWindowsTest : public ::testing::Test {
 protected:
+    // The account memory: gives stored, and logs what the window asks of it.
+    class Memory final : public settings::AccountMemory {
+    public:
+        explicit Memory(AccountWindowsTest& test) : m_test(test) {}
+        settings::RememberedAccount load() override { return m_test.stored; }
+        bool save(const QString& account, const QString& password) override
+        {
+            m_test.log << "save " + account + " " + password;
+            return true;
+        }
+        bool forget() override
+        {
+            m_test.log << QStringLiteral("forget");
+            return true;
+        }
+
+    private:
+        AccountWindowsTest& m_test;
+    };
+
     LoginHooks hooks()
     {
-        return {[this] { return stored; },
-                [this](const QString& account, const QString& password) {
-                    log << "save " + account + " " + password;
-                    return true;
-                },
-                [this] {
-                    log << QStringLiteral("forget");
-                    return true;
-                },
-                [this] { log << QStringLiteral("signed in"); }};
+        return {[this] { log << QStringLiteral("signed in"); }};
     }
 
     VirtualClock clock;
@@ -118,11 +129,12 @@ protected:
     service::Session session;
     settings::RememberedAccount stored{QStringLiteral("saved_user"), QStringLiteral("saved_pw"), 1};
     QStringList log;
+    Memory memory{*this};
 };
 
 TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -191,7 +203,7 @@ TEST_F(AccountWindowsTest, LoginWindowHasItsControls)
 
 TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePassword)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -205,7 +217,7 @@ TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePasswor
 TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
 {
     stored = {};
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -231,7 +243,7 @@ TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
 
 TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
 {
-    LoginWindow login(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow login(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     RegistrationWindow registration(catalogue, dialogs, clock, torvane::testing::SystemWindowFetch());
     struct Row {
         QWidget* window;
@@ -291,7 +303,7 @@ TEST_F(AccountWindowsTest, ScreenReadersGetEveryControlsRoleAndName)
 
 TEST_F(AccountWindowsTest, TabReachesEveryLoginControlAndTheLinksOpenByEnterOrSpace)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -349,7 +361,7 @@ TEST_F(AccountWindowsTest, EnterAnywhereInTheLoginWindowPressesDengluButEscDoesN
     };
     for (const auto& row : rows) {
         log.clear();
-        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -408,7 +420,7 @@ TEST_F(AccountWindowsTest, EachEnterTheUserPressesIsOneAttemptAndHoldingItIsNoMo
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         log.clear();
-        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+        LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -423,7 +435,7 @@ TEST_F(AccountWindowsTest, EachEnterTheUserPressesIsOneAttemptAndHoldingItIsNoMo
 
 TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
@@ -444,7 +456,7 @@ TEST_F(AccountWindowsTest, TheRemUserBoxStaysClearOfItsCaption)
 
 TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* remUser = Child<QCheckBox>(&window, "RemUser");
@@ -459,7 +471,7 @@ TEST_F(AccountWindowsTest, JizhuTogglesRemUser)
 
 TEST_F(AccountWindowsTest, ZhuceOpensTheRegistrationWindowModallyAndClosingItReturns)
 {
-    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QString seenModal;
@@ -617,7 +629,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
     const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
                                    QString::fromStdString(server.searchRoot()), clock);
     stored = {};
-    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -662,7 +674,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
     const service::Catalogue local(QString::fromStdString(server.serviceRoot()),
                                    QString::fromStdString(server.searchRoot()), clock);
     stored = {};
-    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), hooks());
+    LoginWindow window(local, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory, hooks());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
