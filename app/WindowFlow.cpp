@@ -57,8 +57,7 @@ WindowFlow::WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& d
                                   }),
       m_services(std::move(services)),
       m_catalogue(endpoints.serviceRoot, endpoints.searchRoot, m_clock),
-      m_settings{m_ini, *m_services.credentials,
-                 settingsPath ? std::move(settingsPath) : std::function<QString()>(&settings::SettingsFilePath)}
+      m_accountMemory(*m_services.credentials, std::move(settingsPath))
 {
 }
 
@@ -75,16 +74,8 @@ WindowFlow::~WindowFlow()
 
 void WindowFlow::start()
 {
-    logic::account::LoginHooks hooks;
-    hooks.loadRememberedAccount = [this] { return settings::LoadRememberedAccount(m_settings); };
-    hooks.saveRememberedAccount = [this](const QString& account, const QString& password) {
-        return settings::SaveRememberedAccount(m_settings, account, password);
-    };
-    hooks.forgetRememberedAccount = [this] { return settings::ForgetRememberedAccount(m_settings); };
-    hooks.onSignedIn = [this] { signedIn(); };
-
     m_login = new ui::account::LoginWindow(m_catalogue, m_session, m_dialogs, m_clock, m_services.makeFetch,
-                                           std::move(hooks));
+                                           m_accountMemory, {[this] { signedIn(); }});
     m_login->installEventFilter(this);
     m_login->show();
 }

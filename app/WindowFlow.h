@@ -4,12 +4,11 @@
 #include "platform/CredentialStore.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpFetch.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/qtcore/SystemClock.h"
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
 #include "service/Session.h"
-#include "settings/RememberedAccount.h"
+#include "settings/DudAccountMemory.h"
 
 #include "ui/account/LoginWindow.h"
 #include "ui/work/WorkTray.h"
@@ -65,7 +64,8 @@ public:
     using BrowserMaker = std::function<std::unique_ptr<platform::EmbeddedBrowser>(QString* error)>;
 
     // endProgram ends the program at once; settingsPath gives the path of
-    // Dud.ini (by default settings::SettingsFilePath), asked afresh for every use;
+    // Dud.ini for the login window's account memory (by default
+    // settings::SettingsFilePath), asked afresh for every use;
     // makeBrowser by default loads the browser library (see BrowserLoader.h);
     // services are the system's by default.
     WindowFlow(const service::Endpoints& endpoints, platform::Dialogs& dialogs, std::function<void()> endProgram,
@@ -105,8 +105,8 @@ private:
     service::Catalogue m_catalogue;
     service::Session m_session;
 
-    platform::IniProfileFile m_ini;
-    settings::SettingsAccess m_settings;
+    // The remembered account the login window loads and keeps.
+    settings::DudAccountMemory m_accountMemory;
 
     QPointer<ui::account::LoginWindow> m_login;
     std::unique_ptr<ui::work::WorkWindowAssembly> m_work;

@@ -8,7 +8,6 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/Console.h"
 #include "platform/SystemServices.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/qtcore/LogSink.h"
 #include "platform/qtcore/QtEventPump.h"
 #include "platform/qtcore/QtTimer.h"
@@ -16,8 +15,7 @@
 #include "service/Catalogue.h"
 #include "service/Endpoints.h"
 #include "service/FetchTimeouts.h"
-#include "settings/RememberedAccount.h"
-#include "settings/SettingsFile.h"
+#include "settings/DudAccountMemory.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -95,9 +93,8 @@ QString faultText(WorkOnceOutcome outcome, const QString& lastStatus, const plat
 settings::RememberedAccount LoadTheRunsRememberedAccount()
 {
     // Read exactly as the login window reads it when it loads.
-    platform::IniProfileFile ini;
     const auto credentials = platform::MakeSystemCredentialStore();
-    return settings::LoadRememberedAccount({ini, *credentials, &settings::SettingsFilePath});
+    return settings::DudAccountMemory(*credentials).load();
 }
 
 int RunWorkOnce(int argc, char** argv, const std::function<bool()>& anotherCopyRunning)

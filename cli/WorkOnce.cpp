@@ -60,22 +60,6 @@ QString UnreachableText(const platform::FetchReport& report)
     return QStringLiteral("无法连接服务：") + why;
 }
 
-namespace {
-
-logic::account::LoginHooks hooksFor(std::function<settings::RememberedAccount()> account, bool& signedIn)
-{
-    logic::account::LoginHooks hooks;
-    hooks.loadRememberedAccount = std::move(account);
-    // The run signs in with what it was given and leaves the remembered
-    // account to the login window: there is nothing to save that could fail.
-    hooks.saveRememberedAccount = [](const QString&, const QString&) { return true; };
-    hooks.forgetRememberedAccount = [] { return true; };
-    hooks.onSignedIn = [&signedIn] { signedIn = true; };
-    return hooks;
-}
-
-} // namespace
-
 WorkOnce::WorkOnce(const WorkOnceSeams& seams, const service::Catalogue& catalogue, ConsoleStatus& status,
                    std::function<settings::RememberedAccount()> account, std::chrono::milliseconds timeLimit,
                    std::function<void(WorkOnceOutcome)> finished)
@@ -88,8 +72,8 @@ WorkOnce::WorkOnce(const WorkOnceSeams& seams, const service::Catalogue& catalog
                                                                                     : WorkOnceOutcome::Success);
           },
           [this] { finish(WorkOnceOutcome::NoKeywords); }),
-      m_login(m_loginView, seams.timer1, m_userInet, seams.events, m_dialogs, catalogue, m_session,
-              hooksFor(std::move(account), m_signedIn)),
+      m_account(std::move(account)), m_login(m_loginView, seams.timer1, m_userInet, seams.events, m_dialogs, catalogue,
+                                             m_session, m_account, {[this] { m_signedIn = true; }}),
       m_cycle(m_workPage, seams.workTimer, seams.proTimer, seams.tijiaoTimer, seams.workInets, seams.workInet,
               seams.events, catalogue, m_session)
 {

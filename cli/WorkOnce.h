@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
+#include "settings/AccountMemory.h"
 #include "settings/RememberedAccount.h"
 
 #include <chrono>
@@ -101,6 +102,20 @@ private:
         QString m_lastReply;
     };
 
+    // The login window's account memory as the run sees it: the account it
+    // was given. The run signs in with that and leaves the remembered account
+    // to the login window: there is nothing to save that could fail.
+    class GivenAccount final : public settings::AccountMemory {
+    public:
+        explicit GivenAccount(std::function<settings::RememberedAccount()> account) : m_account(std::move(account)) {}
+        settings::RememberedAccount load() override { return m_account(); }
+        bool save(const QString&, const QString&) override { return true; }
+        bool forget() override { return true; }
+
+    private:
+        std::function<settings::RememberedAccount()> m_account;
+    };
+
     void finish(WorkOnceOutcome outcome);
 
     const service::Catalogue& m_catalogue;
@@ -115,6 +130,7 @@ private:
     ConsoleLoginView m_loginView;
     ConsoleDialogs m_dialogs;
     ConsoleWorkPage m_workPage;
+    GivenAccount m_account;
     logic::account::LoginPresenter m_login;
     logic::work::WorkCycle m_cycle;
     std::optional<WorkOnceOutcome> m_outcome;

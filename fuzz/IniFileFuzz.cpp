@@ -11,7 +11,7 @@
 // separated by NUL code units.
 #include "fuzz/FuzzCheck.h"
 #include "platform/CodePage.h"
-#include "platform/ini/IniProfileFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(file.write(before) == before.size(), "the file is written");
     }
 
-    platform::IniProfileFile ini;
+    settings::IniProfileFile ini;
     const bool written = ini.writeString(section, key, value, path);
 
     QFile file(path);

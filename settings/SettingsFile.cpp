@@ -1,8 +1,8 @@
 #include "settings/SettingsFile.h"
 
 #include "platform/UserFolders.h"
-#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +69,7 @@ QString SettingsFilePathFor(const QString& executableDir)
         folder.installed = folder.installed || QFileInfo::exists(dir.filePath(marker));
     // Asked only where the answer counts: the probes touch the folder.
     if (folder.holdsSettingsFile) {
-        platform::IniProfileFile ini;
+        IniProfileFile ini;
         folder.remembersAccount = RemembersAccount(ini, besideFile);
         if (!folder.remembersAccount) {
             folder.settingsFileWritable = mayWrite(besideFile);

@@ -19,9 +19,10 @@ constexpr int PassingStatusMs = 3000;
 
 LoginPresenter::LoginPresenter(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
                                platform::EventPump& eventPump, platform::Dialogs& dialogs,
-                               const service::Catalogue& catalogue, service::Session& session, LoginHooks hooks)
+                               const service::Catalogue& catalogue, service::Session& session,
+                               settings::AccountMemory& accountMemory, LoginHooks hooks)
     : m_view(view), m_Timer1(timer1), m_UserInet(userInet), m_eventPump(eventPump), m_dialogs(dialogs),
-      m_catalogue(catalogue), m_session(session), m_hooks(std::move(hooks))
+      m_catalogue(catalogue), m_session(session), m_accountMemory(accountMemory), m_hooks(std::move(hooks))
 {
     m_Timer1.setOnTick([this] { timer1Tick(); });
     m_Timer1.setInterval(0);
@@ -32,7 +33,7 @@ void LoginPresenter::load()
 {
     m_view.setOuterSize(LoginWindowSize);
     m_Timer1.setInterval(DesignTextMs);
-    const settings::RememberedAccount remembered = m_hooks.loadRememberedAccount();
+    const settings::RememberedAccount remembered = m_accountMemory.load();
     m_view.setAccountText(remembered.account);
     m_view.setPasswordText(remembered.password);
     // Only the value 1 means checked; anything else a hand-edited file holds shows unchecked.
@@ -67,21 +68,23 @@ void LoginPresenter::dengluClicked()
     if (m_LoginBusy)
         return;
     m_LoginBusy = true;
+    const QString account = m_view.accountText();
+    const QString password = m_view.passwordText();
 
-    if (m_view.accountText().isEmpty()) {
+    if (account.isEmpty()) {
         showPassingStatus(QStringLiteral("请输入帐号！"));
         m_LoginBusy = false;
         m_view.focusAccount();
         return;
     }
-    if (m_view.passwordText().isEmpty()) {
+    if (password.isEmpty()) {
         showPassingStatus(QStringLiteral("请输入密码！"));
         m_LoginBusy = false;
         m_view.focusPassword();
         return;
     }
 
-    rememberOrForget();
+    rememberOrForget(account, password);
 
     showStatus(QStringLiteral("检查新版本，稍等！"));
 
@@ -105,8 +108,8 @@ void LoginPresenter::dengluClicked()
         break;
     }
 
-    const QString reply = m_UserInet.openUrl(m_catalogue.loginRequest(service::TrimSpaces(m_view.accountText()),
-                                                                      service::TrimSpaces(m_view.passwordText())));
+    const QString reply = m_UserInet.openUrl(
+        m_catalogue.loginRequest(service::TrimSpaces(account), service::TrimSpaces(password)));
     m_eventPump.processPendingEvents();
     if (!reply.isEmpty())
         m_UserInet.cancel();
@@ -130,7 +133,7 @@ void LoginPresenter::dengluClicked()
     case service::LoginReply::Unrecognised:
         break;
     case service::LoginReply::SignedIn:
-        signIn();
+        signIn(account, password);
         return;
     }
     m_LoginBusy = false;
@@ -140,11 +143,10 @@ void LoginPresenter::dengluClicked()
 // cannot be written is said once in the window's life, in a message box: the
 // status line is rewritten by the version check at once. The attempt goes on
 // when the box is dismissed.
-void LoginPresenter::rememberOrForget()
+void LoginPresenter::rememberOrForget(const QString& account, const QString& password)
 {
     const bool remember = m_view.isRememberChecked();
-    const bool written = remember ? m_hooks.saveRememberedAccount(m_view.accountText(), m_view.passwordText())
-                                  : m_hooks.forgetRememberedAccount();
+    const bool written = remember ? m_accountMemory.save(account, password) : m_accountMemory.forget();
     if (written || m_settingsFailureReported)
         return;
     m_settingsFailureReported = true;
@@ -156,12 +158,12 @@ void LoginPresenter::rememberOrForget()
 }
 
 // LoginBusy stays set: the window is about to go.
-void LoginPresenter::signIn()
+void LoginPresenter::signIn(const QString& account, const QString& password)
 {
     showStatus(QStringLiteral("登录成功，载入工作窗口.."));
     m_eventPump.processPendingEvents();
-    m_session.SessionAccount = service::TrimSpaces(m_view.accountText());
-    m_session.SessionPassword = service::TrimSpaces(m_view.passwordText());
+    m_session.SessionAccount = service::TrimSpaces(account);
+    m_session.SessionPassword = service::TrimSpaces(password);
     m_hooks.onSignedIn();
 }
 

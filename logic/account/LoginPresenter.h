@@ -7,7 +7,7 @@
 #include "platform/Timer.h"
 #include "service/Catalogue.h"
 #include "service/Session.h"
-#include "settings/RememberedAccount.h"
+#include "settings/AccountMemory.h"
 
 #include <QString>
 
@@ -15,14 +15,8 @@
 
 namespace torvane::logic::account {
 
-// What the login window reaches outside itself.
+// What the login window reaches outside itself besides its account memory.
 struct LoginHooks {
-    // The remembered account: LoadRememberedAccount, SaveRememberedAccount and
-    // ForgetRememberedAccount bound to the settings file. Saving and
-    // forgetting answer false when the settings file could not be written.
-    std::function<settings::RememberedAccount()> loadRememberedAccount;
-    std::function<bool(const QString& account, const QString& password)> saveRememberedAccount;
-    std::function<bool()> forgetRememberedAccount;
     // Runs once, after a successful login has filled the session: hides the
     // login window, opens the work window with its browser on the panel login
     // page, and unloads the login window. The attempt touches nothing after
@@ -38,10 +32,11 @@ public:
     // Timer1 and UserInet belong to the window; the logic takes over Timer1's
     // tick handler and puts it in its design state (enabled, interval 0).
     // dialogs shows the one message of the login window: a settings file that
-    // could not be written.
+    // could not be written. accountMemory fills the boxes at the load and
+    // remembers or forgets the account at each attempt; it must outlive this.
     LoginPresenter(LoginView& view, platform::Timer& timer1, platform::HttpFetch& userInet,
                    platform::EventPump& eventPump, platform::Dialogs& dialogs, const service::Catalogue& catalogue,
-                   service::Session& session, LoginHooks hooks);
+                   service::Session& session, settings::AccountMemory& accountMemory, LoginHooks hooks);
 
     LoginPresenter(const LoginPresenter&) = delete;
     LoginPresenter& operator=(const LoginPresenter&) = delete;
@@ -51,6 +46,8 @@ public:
     // A click on `Jizhu` toggles `RemUser`.
     void jizhuClicked();
     // A click on `Denglu`: one login attempt, unless one is already running.
+    // The attempt reads `UnameInput` and `UpassInput` once, as it starts, and
+    // remembers, sends and signs in with what it read.
     void dengluClicked();
 
     // True while an attempt runs, and for good after a successful one.
@@ -60,8 +57,8 @@ private:
     void timer1Tick();
     void showStatus(const QString& text);
     void showPassingStatus(const QString& text);
-    void signIn();
-    void rememberOrForget();
+    void signIn(const QString& account, const QString& password);
+    void rememberOrForget(const QString& account, const QString& password);
 
     LoginView& m_view;
     platform::Timer& m_Timer1;
@@ -70,6 +67,7 @@ private:
     platform::Dialogs& m_dialogs;
     const service::Catalogue& m_catalogue;
     service::Session& m_session;
+    settings::AccountMemory& m_accountMemory;
     LoginHooks m_hooks;
     bool m_LoginBusy = false;
     bool m_settingsFailureReported = false;

@@ -5,9 +5,9 @@
 // codes; at a terminal its password prompt leaves the terminal as it found it.
 #include "devserver/DevServer.h"
 #include "platform/credentials/KeychainCredentialStore.h"
-#include "platform/ini/IniProfileFile.h"
 #include "platform/instance/InstanceLock.h"
 #include "settings/RememberedAccount.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include "tests/support/QStringPrinter.h"
 
@@ -170,7 +170,7 @@ protected:
     QTemporaryDir m_state;
     QString m_folder;
     QString m_program;
-    platform::IniProfileFile m_ini;
+    settings::IniProfileFile m_ini;
     platform::KeychainCredentialStore m_credentials;
 };
 

@@ -3,9 +3,9 @@
 // the test display, remembering an account where an installed copy keeps it.
 #include "devserver/DevServer.h"
 #include "platform/credentials/KeychainCredentialStore.h"
-#include "platform/ini/IniProfileFile.h"
 #include "settings/RememberedAccount.h"
 #include "settings/Scramble.h"
+#include "settings/ini/IniProfileFile.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -134,7 +134,7 @@ protected:
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         SCOPED_TRACE("Dud.ini holds: " + file.readAll().toStdString());
-        platform::IniProfileFile ini;
+        settings::IniProfileFile ini;
         const QString section = QStringLiteral("User");
         EXPECT_EQ(settings::UnscrambleText(ini.readString(section, QStringLiteral("Uname"), {}, path)),
                   QStringLiteral("demo01"));

@@ -83,82 +83,82 @@ const QByteArray LegacyFile = QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=A2
 
 TEST_P(RememberedAccountTest, WithoutAFileLoadsNothingAndCreatesNoFile)
 {
-    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
+    expectAccount(memory().load(), QString(), QString(), 0);
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
 
 TEST_P(RememberedAccountTest, SaveScramblesTheAccountAndKeepsThePasswordOutOfTheFile)
 {
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
 
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n"));
     EXPECT_EQ(m_store->read(RememberedPasswordEntry(settingsPath())), QStringLiteral("s3cret"));
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
+    expectAccount(memory().load(), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
 }
 
 TEST_P(RememberedAccountTest, ForgetEmptiesTheKeysAndRemovesThePassword)
 {
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    ForgetRememberedAccount(access());
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memory().forget();
 
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n"));
     EXPECT_EQ(m_store->read(RememberedPasswordEntry(settingsPath())), std::nullopt);
-    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
+    expectAccount(memory().load(), QString(), QString(), 0);
 }
 
 TEST_P(RememberedAccountTest, KeepsBlanksAndChineseAsTyped)
 {
     const QString account = QStringLiteral("  用户 abc ");
     const QString password = QStringLiteral(" 密码 pw ");
-    SaveRememberedAccount(access(), account, password);
-    expectAccount(LoadRememberedAccount(access()), account, password, 1);
+    memory().save(account, password);
+    expectAccount(memory().load(), account, password, 1);
 }
 
 // Their stored codes are private-use codes of the code page.
 TEST_P(RememberedAccountTest, KeepsPunctuationPinyinAndGreekThatAreStoredAsPrivateUseCodes)
 {
     const QString account = QStringLiteral("约翰·史密斯\u3000、。！ā Α А⒈");
-    SaveRememberedAccount(access(), account, QStringLiteral("pw"));
+    memory().save(account, QStringLiteral("pw"));
     EXPECT_FALSE(fileBytes().contains('?'));
-    expectAccount(LoadRememberedAccount(access()), account, QStringLiteral("pw"), 1);
+    expectAccount(memory().load(), account, QStringLiteral("pw"), 1);
 }
 
 TEST_P(RememberedAccountTest, ReadsAnAccountAsTheWindowsProgramStoredIt)
 {
     writeFile(QByteArrayLiteral("[User]\r\nUname=\xa1\x9fmB\r\nRemUser=0\r\n"));
-    EXPECT_EQ(LoadRememberedAccount(access()).account, QStringLiteral("·>q"));
+    EXPECT_EQ(memory().load().account, QStringLiteral("·>q"));
 
-    SaveRememberedAccount(access(), QStringLiteral("·>q"), QStringLiteral("pw"));
+    memory().save(QStringLiteral("·>q"), QStringLiteral("pw"));
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\xa1\x9fmB\r\nRemUser=1\r\nUpass=\r\n"));
 }
 
 TEST_P(RememberedAccountTest, SavingAgainReplacesThePassword)
 {
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("first"));
-    SaveRememberedAccount(access(), QStringLiteral("xyz"), QStringLiteral("second"));
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("xyz"), QStringLiteral("second"), 1);
+    memory().save(QStringLiteral("abc"), QStringLiteral("first"));
+    memory().save(QStringLiteral("xyz"), QStringLiteral("second"));
+    expectAccount(memory().load(), QStringLiteral("xyz"), QStringLiteral("second"), 1);
 }
 
 TEST_P(RememberedAccountTest, LegacyScrambledPasswordStillLoads)
 {
     writeFile(LegacyFile);
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("pass1"), 1);
+    expectAccount(memory().load(), QStringLiteral("abc"), QStringLiteral("pass1"), 1);
 }
 
 TEST_P(RememberedAccountTest, SaveAfterALegacyFileEmptiesUpass)
 {
     writeFile(LegacyFile);
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("pass2"));
+    memory().save(QStringLiteral("abc"), QStringLiteral("pass2"));
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n"));
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("pass2"), 1);
+    expectAccount(memory().load(), QStringLiteral("abc"), QStringLiteral("pass2"), 1);
 }
 
 TEST_P(RememberedAccountTest, ForgetAfterALegacyFileEmptiesUpass)
 {
     writeFile(LegacyFile);
-    ForgetRememberedAccount(access());
+    memory().forget();
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n"));
-    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
+    expectAccount(memory().load(), QString(), QString(), 0);
 }
 
 TEST_P(RememberedAccountTest, AStoredAccountIsCutTo259BytesBeforeUnscrambling)
@@ -166,10 +166,10 @@ TEST_P(RememberedAccountTest, AStoredAccountIsCutTo259BytesBeforeUnscrambling)
     // 300 scrambled "a"; then 130 scrambled "啊" (260 bytes), whose last one
     // would be cut in half.
     writeFile("[User]\r\nUname=" + QByteArray(300, '2') + "\r\n");
-    EXPECT_EQ(LoadRememberedAccount(access()).account, QString(259, u'a'));
+    EXPECT_EQ(memory().load().account, QString(259, u'a'));
 
     writeFile("[User]\r\nUname=" + QByteArray("\xB0\x9C").repeated(130) + "\r\n");
-    EXPECT_EQ(LoadRememberedAccount(access()).account, QString(129, u'啊'));
+    EXPECT_EQ(memory().load().account, QString(129, u'啊'));
 }
 
 TEST_P(RememberedAccountTest, TwoFoldersKeepTwoPasswords)
@@ -177,29 +177,29 @@ TEST_P(RememberedAccountTest, TwoFoldersKeepTwoPasswords)
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     const QString otherPath = other.filePath(QStringLiteral("Dud.ini"));
-    const SettingsAccess otherAccess{m_ini, *m_store, [&] { return otherPath; }};
+    DudAccountMemory otherMemory(*m_store, [&] { return otherPath; });
 
-    SaveRememberedAccount(access(), QStringLiteral("one"), QStringLiteral("first"));
-    SaveRememberedAccount(otherAccess, QStringLiteral("two"), QStringLiteral("second"));
+    memory().save(QStringLiteral("one"), QStringLiteral("first"));
+    otherMemory.save(QStringLiteral("two"), QStringLiteral("second"));
 
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("one"), QStringLiteral("first"), 1);
-    expectAccount(LoadRememberedAccount(otherAccess), QStringLiteral("two"), QStringLiteral("second"), 1);
-    ForgetRememberedAccount(otherAccess);
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("one"), QStringLiteral("first"), 1);
+    expectAccount(memory().load(), QStringLiteral("one"), QStringLiteral("first"), 1);
+    expectAccount(otherMemory.load(), QStringLiteral("two"), QStringLiteral("second"), 1);
+    otherMemory.forget();
+    expectAccount(memory().load(), QStringLiteral("one"), QStringLiteral("first"), 1);
 }
 
 // The user moves the unpacked folder, or renames it: the file goes with it,
 // and the password is still found for the account it names.
 TEST_P(RememberedAccountTest, MovingTheFolderKeepsThePassword)
 {
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
     const QString moved = moveSettingsFile(settingsPath());
-    expectAccount(LoadRememberedAccount(accessTo(moved)), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
+    expectAccount(memoryAt(moved).load(), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
 
     // Moved again, and remembered anew there: the new password follows.
-    SaveRememberedAccount(accessTo(moved), QStringLiteral("abc"), QStringLiteral("n3w"));
+    memoryAt(moved).save(QStringLiteral("abc"), QStringLiteral("n3w"));
     const QString movedAgain = moveSettingsFile(moved);
-    expectAccount(LoadRememberedAccount(accessTo(movedAgain)), QStringLiteral("abc"), QStringLiteral("n3w"), 1);
+    expectAccount(memoryAt(movedAgain).load(), QStringLiteral("abc"), QStringLiteral("n3w"), 1);
 }
 
 // Two portable copies with different accounts, both moved: neither takes
@@ -207,16 +207,16 @@ TEST_P(RememberedAccountTest, MovingTheFolderKeepsThePassword)
 TEST_P(RememberedAccountTest, MovedCopiesWithDifferentAccountsKeepTheirOwnPasswords)
 {
     const QString second = otherSettingsPath();
-    SaveRememberedAccount(access(), QStringLiteral("one"), QStringLiteral("first"));
-    SaveRememberedAccount(accessTo(second), QStringLiteral("two"), QStringLiteral("second"));
+    memory().save(QStringLiteral("one"), QStringLiteral("first"));
+    memoryAt(second).save(QStringLiteral("two"), QStringLiteral("second"));
     const QString firstMoved = moveSettingsFile(settingsPath());
     const QString secondMoved = moveSettingsFile(second);
 
-    expectAccount(LoadRememberedAccount(accessTo(firstMoved)), QStringLiteral("one"), QStringLiteral("first"), 1);
-    expectAccount(LoadRememberedAccount(accessTo(secondMoved)), QStringLiteral("two"), QStringLiteral("second"), 1);
-    SaveRememberedAccount(accessTo(secondMoved), QStringLiteral("two"), QStringLiteral("again"));
-    expectAccount(LoadRememberedAccount(accessTo(firstMoved)), QStringLiteral("one"), QStringLiteral("first"), 1);
-    expectAccount(LoadRememberedAccount(accessTo(secondMoved)), QStringLiteral("two"), QStringLiteral("again"), 1);
+    expectAccount(memoryAt(firstMoved).load(), QStringLiteral("one"), QStringLiteral("first"), 1);
+    expectAccount(memoryAt(secondMoved).load(), QStringLiteral("two"), QStringLiteral("second"), 1);
+    memoryAt(secondMoved).save(QStringLiteral("two"), QStringLiteral("again"));
+    expectAccount(memoryAt(firstMoved).load(), QStringLiteral("one"), QStringLiteral("first"), 1);
+    expectAccount(memoryAt(secondMoved).load(), QStringLiteral("two"), QStringLiteral("again"), 1);
 }
 
 // Two copies that remember the same account with different passwords (one
@@ -224,10 +224,10 @@ TEST_P(RememberedAccountTest, MovedCopiesWithDifferentAccountsKeepTheirOwnPasswo
 TEST_P(RememberedAccountTest, CopiesThatStayPutReadTheirOwnPasswordFirst)
 {
     const QString second = otherSettingsPath();
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("older"));
-    SaveRememberedAccount(accessTo(second), QStringLiteral("abc"), QStringLiteral("newer"));
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("older"), 1);
-    expectAccount(LoadRememberedAccount(accessTo(second)), QStringLiteral("abc"), QStringLiteral("newer"), 1);
+    memory().save(QStringLiteral("abc"), QStringLiteral("older"));
+    memoryAt(second).save(QStringLiteral("abc"), QStringLiteral("newer"));
+    expectAccount(memory().load(), QStringLiteral("abc"), QStringLiteral("older"), 1);
+    expectAccount(memoryAt(second).load(), QStringLiteral("abc"), QStringLiteral("newer"), 1);
 }
 
 // What the current release stored (an entry named after the file's path
@@ -235,23 +235,23 @@ TEST_P(RememberedAccountTest, CopiesThatStayPutReadTheirOwnPasswordFirst)
 // before any password another copy keeps for the same account.
 TEST_P(RememberedAccountTest, PasswordsStoredByEarlierReleasesAreStillRead)
 {
-    SaveRememberedAccount(accessTo(otherSettingsPath()), QStringLiteral("abc"), QStringLiteral("other copy"));
+    memoryAt(otherSettingsPath()).save(QStringLiteral("abc"), QStringLiteral("other copy"));
 
     writeFile("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n");
     ASSERT_TRUE(m_store->write(RememberedPasswordEntry(settingsPath()), QStringLiteral("by path")));
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("by path"), 1);
+    expectAccount(memory().load(), QStringLiteral("abc"), QStringLiteral("by path"), 1);
 
     m_store->remove(RememberedPasswordEntry(settingsPath()));
     writeFile(LegacyFile);
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("pass1"), 1);
+    expectAccount(memory().load(), QStringLiteral("abc"), QStringLiteral("pass1"), 1);
 }
 
 // Forgetting, or remembering another account, takes the former account's
 // password away wherever the file goes.
 TEST_P(RememberedAccountTest, ForgettingOrReplacingTheAccountLeavesNoPasswordToFollowIt)
 {
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    ForgetRememberedAccount(access());
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memory().forget();
     const QByteArray remembersAbc = "[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n";
     const QString elsewhere = otherSettingsPath();
     {
@@ -259,12 +259,12 @@ TEST_P(RememberedAccountTest, ForgettingOrReplacingTheAccountLeavesNoPasswordToF
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(remembersAbc);
     }
-    expectAccount(LoadRememberedAccount(accessTo(elsewhere)), QStringLiteral("abc"), QString(), 1);
+    expectAccount(memoryAt(elsewhere).load(), QStringLiteral("abc"), QString(), 1);
 
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    SaveRememberedAccount(access(), QStringLiteral("xyz"), QStringLiteral("other"));
-    expectAccount(LoadRememberedAccount(accessTo(elsewhere)), QStringLiteral("abc"), QString(), 1);
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("xyz"), QStringLiteral("other"), 1);
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memory().save(QStringLiteral("xyz"), QStringLiteral("other"));
+    expectAccount(memoryAt(elsewhere).load(), QStringLiteral("abc"), QString(), 1);
+    expectAccount(memory().load(), QStringLiteral("xyz"), QStringLiteral("other"), 1);
 }
 
 // Unticking remember in a copy that was moved takes the password away from
@@ -275,21 +275,21 @@ TEST_P(RememberedAccountTest, ForgettingAfterAMoveLeavesTheAccountsPasswordNowhe
     const QString before = settingsPath();
     const QString otherCopy = otherSettingsPath();
     const QString otherAccount = otherSettingsPath();
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    SaveRememberedAccount(accessTo(otherCopy), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    SaveRememberedAccount(accessTo(otherAccount), QStringLiteral("xyz"), QStringLiteral("other"));
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memoryAt(otherCopy).save(QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memoryAt(otherAccount).save(QStringLiteral("xyz"), QStringLiteral("other"));
     const QString moved = moveSettingsFile(before);
-    SaveRememberedAccount(accessTo(moved), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memoryAt(moved).save(QStringLiteral("abc"), QStringLiteral("s3cret"));
 
-    ForgetRememberedAccount(accessTo(moved));
+    memoryAt(moved).forget();
     for (const QString& place : {before, otherCopy, moved}) {
         SCOPED_TRACE(place.toStdString());
         EXPECT_EQ(m_store->read(RememberedPasswordEntry(place)), std::nullopt);
     }
     EXPECT_EQ(m_store->read(RememberedPasswordEntryOfAccount(QStringLiteral("abc"))), std::nullopt);
     EXPECT_EQ(m_store->read(RememberedPasswordPlacesEntry(QStringLiteral("abc"))), std::nullopt);
-    expectAccount(LoadRememberedAccount(accessTo(otherCopy)), QStringLiteral("abc"), QString(), 1);
-    expectAccount(LoadRememberedAccount(accessTo(otherAccount)), QStringLiteral("xyz"), QStringLiteral("other"), 1);
+    expectAccount(memoryAt(otherCopy).load(), QStringLiteral("abc"), QString(), 1);
+    expectAccount(memoryAt(otherAccount).load(), QStringLiteral("xyz"), QStringLiteral("other"), 1);
 }
 
 // A file that now remembers another account leaves the former account's
@@ -297,11 +297,11 @@ TEST_P(RememberedAccountTest, ForgettingAfterAMoveLeavesTheAccountsPasswordNowhe
 TEST_P(RememberedAccountTest, ForgettingAnAccountSparesAFileThatRemembersAnotherOneSince)
 {
     const QString otherCopy = otherSettingsPath();
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    SaveRememberedAccount(accessTo(otherCopy), QStringLiteral("abc"), QStringLiteral("s3cret"));
-    SaveRememberedAccount(access(), QStringLiteral("xyz"), QStringLiteral("other"));
-    ForgetRememberedAccount(accessTo(otherCopy));
-    expectAccount(LoadRememberedAccount(access()), QStringLiteral("xyz"), QStringLiteral("other"), 1);
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memoryAt(otherCopy).save(QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memory().save(QStringLiteral("xyz"), QStringLiteral("other"));
+    memoryAt(otherCopy).forget();
+    expectAccount(memory().load(), QStringLiteral("xyz"), QStringLiteral("other"), 1);
 }
 
 // The half-remembered account: a password in the store that the file does not
@@ -320,7 +320,7 @@ TEST_P(RememberedAccountTest, AStoredPasswordComesBackOnlyWhileTheFileSaysRememb
         QFile::remove(settingsPath());
         if (!file.isEmpty())
             writeFile(file);
-        EXPECT_EQ(LoadRememberedAccount(access()).password, QString());
+        EXPECT_EQ(memory().load().password, QString());
     }
 }
 
@@ -328,23 +328,23 @@ TEST_P(RememberedAccountTest, ASettingsFileThatCannotBeWrittenGetsNoPasswordStor
 {
     // A settings path that names a folder cannot be written, whoever runs the test.
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("Dud.ini")));
-    EXPECT_FALSE(SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(memory().save(QStringLiteral("abc"), QStringLiteral("s3cret")));
     EXPECT_EQ(m_store->read(RememberedPasswordEntry(settingsPath())), std::nullopt);
-    expectAccount(LoadRememberedAccount(access()), QString(), QString(), 0);
-    EXPECT_FALSE(ForgetRememberedAccount(access()));
+    expectAccount(memory().load(), QString(), QString(), 0);
+    EXPECT_FALSE(memory().forget());
 }
 
 // A line break in the account would end the Uname line and make the rest a
 // line of its own: another key, or another section.
 TEST_P(RememberedAccountTest, AnAccountWithALineBreakIsNotRememberedAndChangesNothing)
 {
-    SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret"));
+    memory().save(QStringLiteral("abc"), QStringLiteral("s3cret"));
     const QByteArray before = fileBytes();
     for (const QString account : {"demo01\nRemUser=0", "demo01\n[Extra]", "demo01\r\n[Extra]", "demo01\r[Extra]"}) {
         SCOPED_TRACE(account.toStdString());
-        EXPECT_FALSE(SaveRememberedAccount(access(), account, QStringLiteral("other")));
+        EXPECT_FALSE(memory().save(account, QStringLiteral("other")));
         EXPECT_EQ(fileBytes(), before);
-        expectAccount(LoadRememberedAccount(access()), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
+        expectAccount(memory().load(), QStringLiteral("abc"), QStringLiteral("s3cret"), 1);
     }
 }
 
@@ -364,12 +364,11 @@ void withinLimit(const StoreUnderTest& store, const char* what, Step step)
 
 TEST_P(UnreachableStoreTest, SaveRemembersTheAccountButNeverThePassword)
 {
-    withinLimit(GetParam(), "save",
-                [&] { SaveRememberedAccount(access(), QStringLiteral("abc"), QStringLiteral("s3cret")); });
+    withinLimit(GetParam(), "save", [&] { memory().save(QStringLiteral("abc"), QStringLiteral("s3cret")); });
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=234\r\nUpass=\r\nRemUser=1\r\n"));
 
     RememberedAccount loaded;
-    withinLimit(GetParam(), "load", [&] { loaded = LoadRememberedAccount(access()); });
+    withinLimit(GetParam(), "load", [&] { loaded = memory().load(); });
     expectAccount(loaded, QStringLiteral("abc"), QString(), 1);
 }
 
@@ -377,14 +376,14 @@ TEST_P(UnreachableStoreTest, LoadFallsBackToTheLegacyPassword)
 {
     writeFile(LegacyFile);
     RememberedAccount loaded;
-    withinLimit(GetParam(), "load", [&] { loaded = LoadRememberedAccount(access()); });
+    withinLimit(GetParam(), "load", [&] { loaded = memory().load(); });
     expectAccount(loaded, QStringLiteral("abc"), QStringLiteral("pass1"), 1);
 }
 
 TEST_P(UnreachableStoreTest, ForgetStillEmptiesTheFile)
 {
     writeFile(LegacyFile);
-    withinLimit(GetParam(), "forget", [&] { ForgetRememberedAccount(access()); });
+    withinLimit(GetParam(), "forget", [&] { memory().forget(); });
     EXPECT_EQ(fileBytes(), QByteArrayLiteral("[User]\r\nUname=\r\nUpass=\r\nRemUser=0\r\n"));
 }
 

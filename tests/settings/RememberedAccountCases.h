@@ -1,10 +1,11 @@
 #pragma once
 
-// Remembered-account cases run end to end on a temporary Dud.ini with the real
-// IniProfileFile, against whichever credential store a test executable
+// Remembered-account cases run end to end through the program's account
+// memory (DudAccountMemory: a temporary Dud.ini read and written by the real
+// IniProfileFile), against whichever credential store a test executable
 // instantiates them with.
 #include "platform/CredentialStore.h"
-#include "platform/ini/IniProfileFile.h"
+#include "settings/DudAccountMemory.h"
 #include "settings/RememberedAccount.h"
 
 #include <gtest/gtest.h>
@@ -36,16 +37,15 @@ protected:
     void SetUp() override;
 
     QString settingsPath() const { return m_folder.filePath(QStringLiteral("Dud.ini")); }
-    SettingsAccess access()
+    DudAccountMemory memory()
     {
-        return {m_ini, *m_store, [this] { return settingsPath(); }};
+        return DudAccountMemory(*m_store, [this] { return settingsPath(); });
     }
 
     QByteArray fileBytes() const;
     void writeFile(const QByteArray& bytes) const;
 
     QTemporaryDir m_folder;
-    platform::IniProfileFile m_ini;
     std::unique_ptr<platform::CredentialStore> m_store;
 };
 
@@ -57,9 +57,9 @@ protected:
     // The settings file of another copy of the program, in a folder of its
     // own; its entries are removed after the test.
     QString otherSettingsPath();
-    SettingsAccess accessTo(const QString& path)
+    DudAccountMemory memoryAt(const QString& path)
     {
-        return {m_ini, *m_store, [path] { return path; }};
+        return DudAccountMemory(*m_store, [path] { return path; });
     }
     // Moves the settings file as moving the program's folder does.
     QString moveSettingsFile(const QString& from);

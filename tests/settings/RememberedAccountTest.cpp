@@ -287,7 +287,7 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    platform::IniProfileFile m_ini;
+    settings::IniProfileFile m_ini;
     MemoryStore m_store;
 };
 

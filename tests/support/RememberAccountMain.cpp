@@ -1,15 +1,15 @@
 // torvane-test-remember FOLDER [ACCOUNT [PASSWORD]]: remembers an account
 // for the copy of the program in FOLDER as its login window does with
-// "记住用户信息" checked (SaveRememberedAccount: Dud.ini where that copy
-// keeps it, the password in the user's credential store), for the scripts
-// that run the Windows build under Wine. Without a password the account is
-// remembered and the credential store then loses its password, as when the
-// user removed it there; without an account the copy forgets the one it
-// remembers, with every password kept for it (ForgetRememberedAccount).
-// Exits 0 when done.
+// "记住用户信息" checked (through the account memory the program hands the
+// window, DudAccountMemory: Dud.ini where that copy keeps it, the password in
+// the user's credential store), for the scripts that run the Windows build
+// under Wine. Without a password the account is remembered and the credential
+// store then loses its password, as when the user removed it there; without
+// an account the copy forgets the one it remembers, with every password kept
+// for it. Exits 0 when done.
 #include "platform/ApplicationTitle.h"
 #include "platform/SystemServices.h"
-#include "platform/ini/IniProfileFile.h"
+#include "settings/DudAccountMemory.h"
 #include "settings/RememberedAccount.h"
 #include "settings/SettingsFile.h"
 
@@ -31,18 +31,17 @@ int main(int argc, char** argv)
     }
     const QString folder = QDir::fromNativeSeparators(arguments[1]);
     const QString path = settings::SettingsFilePathFor(folder);
-    platform::IniProfileFile ini;
     const auto credentials = platform::MakeSystemCredentialStore();
-    const settings::SettingsAccess access{ini, *credentials, [path] { return path; }};
+    settings::DudAccountMemory memory(*credentials, [path] { return path; });
     if (arguments.size() == 2) {
-        if (!settings::ForgetRememberedAccount(access)) {
+        if (!memory.forget()) {
             std::fprintf(stderr, "torvane-test-remember: %s could not be written\n", qPrintable(path));
             return 1;
         }
         return 0;
     }
     const QString account = arguments[2];
-    if (!settings::SaveRememberedAccount(access, account, arguments.value(3, QStringLiteral("-")))) {
+    if (!memory.save(account, arguments.value(3, QStringLiteral("-")))) {
         std::fprintf(stderr, "torvane-test-remember: %s could not be written\n", qPrintable(path));
         return 1;
     }

@@ -76,10 +76,10 @@ private:
 
 LoginWindow::LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
                          const platform::Clock& clock, platform::FetchFactory makeFetch,
-                         logic::account::LoginHooks hooks, QWidget* parent)
+                         settings::AccountMemory& accountMemory, logic::account::LoginHooks hooks, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_clock(clock), m_makeFetch(std::move(makeFetch)),
       m_UserInet(m_makeFetch(service::UserInetTimeout)),
-      m_attempt(*this, m_Timer1, *m_UserInet, m_eventPump, dialogs, catalogue, session, std::move(hooks))
+      m_attempt(*this, m_Timer1, *m_UserInet, m_eventPump, dialogs, catalogue, session, accountMemory, std::move(hooks))
 {
     widgets::accessibility::InstallInterfaces();
     setObjectName(QStringLiteral("login"));

@@ -24,20 +24,21 @@ class HyperLinkLabel;
 namespace torvane::ui::account {
 
 // The login window `login`, the program's first window. It loads as it is
-// constructed (size and centre, the design text's timer, the remembered
-// account); the caller shows it. hooks.onSignedIn runs after a successful
-// login. Its fetches are made by makeFetch (which the program makes so that
-// the windows stay painted while a fetch waits). `Zhuce` opens the
-// registration window modally over it, with dialogs for its messages, clock
-// to seed its confirmation code and makeFetch for its fetch. `Denglu` is the
-// window's default button: Enter anywhere in the window presses it. The two
-// links take the focus by Tab and open by Enter or Space.
+// constructed (size and centre, the design text's timer, the account that
+// accountMemory remembers, which must outlive the window); the caller shows
+// it. hooks.onSignedIn runs after a successful login. Its fetches are made
+// by makeFetch (which the program makes so that the windows stay painted
+// while a fetch waits). `Zhuce` opens the registration window modally over
+// it, with dialogs for its messages, clock to seed its confirmation code and
+// makeFetch for its fetch. `Denglu` is the window's default button: Enter
+// anywhere in the window presses it. The two links take the focus by Tab and
+// open by Enter or Space.
 class LoginWindow final : public QWidget, private logic::account::LoginView {
     Q_OBJECT
 public:
     LoginWindow(const service::Catalogue& catalogue, service::Session& session, platform::Dialogs& dialogs,
-                const platform::Clock& clock, platform::FetchFactory makeFetch, logic::account::LoginHooks hooks,
-                QWidget* parent = nullptr);
+                const platform::Clock& clock, platform::FetchFactory makeFetch, settings::AccountMemory& accountMemory,
+                logic::account::LoginHooks hooks, QWidget* parent = nullptr);
     ~LoginWindow() override;
 
     // Puts a newly registered account and password into the two boxes.

@@ -1,6 +1,7 @@
 #include "logic/account/LoginPresenter.h"
 
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -45,28 +46,39 @@ public:
 
 class LoginPresenterTest : public ::testing::Test {
 protected:
+    // The account memory: gives stored, and logs what the attempt asks of it
+    // with the number of requests sent before.
+    class Memory final : public settings::AccountMemory {
+    public:
+        explicit Memory(LoginPresenterTest& test) : m_test(test) {}
+        settings::RememberedAccount load() override
+        {
+            m_test.log << QStringLiteral("load");
+            return m_test.stored;
+        }
+        bool save(const QString& account, const QString& password) override
+        {
+            m_test.log << QStringLiteral("save [%1] [%2] after %3 fetches")
+                              .arg(account, password)
+                              .arg(m_test.userInet.urls().size());
+            return m_test.settingsWritable;
+        }
+        bool forget() override
+        {
+            m_test.log << QStringLiteral("forget after %1 fetches").arg(m_test.userInet.urls().size());
+            return m_test.settingsWritable;
+        }
+
+    private:
+        LoginPresenterTest& m_test;
+    };
+
     LoginHooks hooks()
     {
-        return {
-            [this] {
-                log << QStringLiteral("load");
-                return stored;
-            },
-            [this](const QString& account, const QString& password) {
-                log << QStringLiteral("save [%1] [%2] after %3 fetches")
-                           .arg(account, password)
-                           .arg(userInet.urls().size());
-                return settingsWritable;
-            },
-            [this] {
-                log << QStringLiteral("forget after %1 fetches").arg(userInet.urls().size());
-                return settingsWritable;
-            },
-            [this] {
-                log << QStringLiteral("signed in");
-                ++signedIn;
-            },
-        };
+        return {[this] {
+            log << QStringLiteral("signed in");
+            ++signedIn;
+        }};
     }
 
     // The window loaded, its design text gone, the boxes filled.
@@ -98,7 +110,8 @@ protected:
     FakeDialogs dialogs;
     QStringList log;
     int signedIn = 0;
-    LoginPresenter attempt{view, *timer1, userInet, pump, dialogs, catalogue, session, hooks()};
+    Memory memory{*this};
+    LoginPresenter attempt{view, *timer1, userInet, pump, dialogs, catalogue, session, memory, hooks()};
 };
 
 TEST_F(LoginPresenterTest, LoadSizesTheWindowAndFillsTheBoxesFromTheRememberedAccount)
@@ -289,7 +302,7 @@ TEST_F(LoginPresenterTest, ASettingsFileThatCannotBeWrittenIsSaidOnceAndTheLogin
         SCOPED_TRACE(row.what);
         // A window of its own for each row: the message is said once per window.
         const std::unique_ptr<FakeTimer> timer = clock.makeTimer();
-        LoginPresenter fresh{view, *timer, userInet, pump, dialogs, catalogue, session, hooks()};
+        LoginPresenter fresh{view, *timer, userInet, pump, dialogs, catalogue, session, memory, hooks()};
         const auto fetchesBefore = userInet.urls().size();
         dialogs.shown.clear();
         settingsWritable = false;
@@ -410,6 +423,26 @@ TEST_F(LoginPresenterTest, SuccessPaintsTheStatusThenFillsTheSessionTrimmedAndSi
     EXPECT_EQ(userInet.urls().size(), 2);
     EXPECT_EQ(session.SessionAccount, "abc");
     EXPECT_EQ(signedIn, 1);
+}
+
+TEST_F(LoginPresenterTest, WhatIsTypedWhileTheAttemptRunsChangesNothingItRemembersSendsOrSignsInWith)
+{
+    loadAndType(QStringLiteral(" abc "), QStringLiteral("pw "), true);
+    userInet.reply(service::VersionTag);
+    userInet.reply(QStringLiteral("3"));
+    // Typed while the login reply's events run, before the session is filled.
+    pump.queue([&] {
+        view.account = QStringLiteral("other");
+        view.password = QStringLiteral("typed");
+    });
+
+    attempt.dengluClicked();
+
+    ASSERT_EQ(userInet.urls().size(), 2);
+    EXPECT_EQ(userInet.urls()[1], loginUrl(QStringLiteral("abc"), QStringLiteral("pw")));
+    EXPECT_EQ(session.SessionAccount, "abc");
+    EXPECT_EQ(session.SessionPassword, "pw");
+    EXPECT_EQ(log, QStringList({"save [ abc ] [pw ] after 0 fetches", "signed in"}));
 }
 
 TEST_F(LoginPresenterTest, JizhuTogglesRemUser)

@@ -137,18 +137,29 @@ void RegisterByKeyboard(QWidget* registration, const QString& account)
 
 class AccountWindowsTest : public ::testing::Test {
 protected:
+    // The account memory: gives stored, and logs what the window asks of it.
+    class Memory final : public settings::AccountMemory {
+    public:
+        explicit Memory(AccountWindowsTest& test) : m_test(test) {}
+        settings::RememberedAccount load() override { return m_test.stored; }
+        bool save(const QString& account, const QString& password) override
+        {
+            m_test.log << "save " + account + " " + password;
+            return true;
+        }
+        bool forget() override
+        {
+            m_test.log << QStringLiteral("forget");
+            return true;
+        }
+
+    private:
+        AccountWindowsTest& m_test;
+    };
+
     LoginHooks hooks()
     {
-        return {[this] { return stored; },
-                [this](const QString& account, const QString& password) {
-                    log << "save " + account + " " + password;
-                    return true;
-                },
-                [this] {
-                    log << QStringLiteral("forget");
-                    return true;
-                },
-                [this] { log << QStringLiteral("signed in"); }};
+        return {[this] { log << QStringLiteral("signed in"); }};
     }
 
     // The test's login window, on the fixture's seams, asking the service
@@ -158,7 +169,7 @@ protected:
     {
         m_login.reset();
         m_login = std::make_unique<LoginWindow>(from, session, dialogs, clock, torvane::testing::SystemWindowFetch(),
-                                                hooks());
+                                                memory, hooks());
         return *m_login;
     }
     LoginWindow& loginWindow() { return loginWindow(catalogue); }
@@ -191,6 +202,7 @@ protected:
     service::Session session;
     settings::RememberedAccount stored{QStringLiteral("saved_user"), QStringLiteral("saved_pw"), 1};
     QStringList log;
+    Memory memory{*this};
     std::optional<devserver::DevServer> server;
     std::optional<service::Catalogue> standIn;
 

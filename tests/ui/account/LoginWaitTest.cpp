@@ -36,18 +36,26 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
                                  QString::fromStdString(server.searchRoot()), clock);
     service::Session session;
     QStringList log;
-    logic::account::LoginHooks hooks{
-        [] {
-            return settings::RememberedAccount{QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0};
-        },
-        [](const QString&, const QString&) { return true; },
-        [&] {
-            log << QStringLiteral("forget");
+    // Gives an account whose RemUser is unchecked: the attempt forgets it.
+    class Memory final : public settings::AccountMemory {
+    public:
+        explicit Memory(QStringList& log) : m_log(log) {}
+        settings::RememberedAccount load() override
+        {
+            return {QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0};
+        }
+        bool save(const QString&, const QString&) override { return true; }
+        bool forget() override
+        {
+            m_log << QStringLiteral("forget");
             return true;
-        },
-        [&] { log << QStringLiteral("signed in"); }};
-    ui::account::LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(),
-                                    std::move(hooks));
+        }
+
+    private:
+        QStringList& m_log;
+    } memory(log);
+    ui::account::LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory,
+                                    {[&] { log << QStringLiteral("signed in"); }});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* stateLab = window.findChild<QLabel*>(QStringLiteral("StateLab"));

@@ -1,6 +1,6 @@
 // Test helper: rewrites Uname in the given INI file for ever, printing one line
 // after each whole write, until it is killed.
-#include "platform/ini/IniProfileFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
     const QString run = QString::fromLocal8Bit(argv[2]);
-    torvane::platform::IniProfileFile ini;
+    torvane::settings::IniProfileFile ini;
     for (long i = 0;; ++i) {
         ini.writeString(QStringLiteral("User"), QStringLiteral("Uname"), QStringLiteral("value-%1%2").arg(run).arg(i),
                         path);

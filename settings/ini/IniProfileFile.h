@@ -2,7 +2,7 @@
 
 #include "platform/ProfileFile.h"
 
-namespace torvane::platform {
+namespace torvane::settings {
 
 // ProfileFile on a plain INI file, read and written the way the Windows
 // private-profile functions do for what we use:
@@ -31,11 +31,11 @@ namespace torvane::platform {
 // A file the writer creates is readable and writable by its owner only.
 // Every write replaces the file atomically (temporary file in the same folder,
 // flushed to disk, renamed over it): a crash leaves the old or the new file.
-class IniProfileFile final : public ProfileFile {
+class IniProfileFile final : public platform::ProfileFile {
 public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue,
                        const QString& path) override;
     bool writeString(const QString& section, const QString& key, const QString& value, const QString& path) override;
 };
 
-} // namespace torvane::platform
+} // namespace torvane::settings

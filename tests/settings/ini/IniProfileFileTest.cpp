@@ -1,6 +1,6 @@
-#include "platform/ini/IniProfileFile.h"
+#include "settings/ini/IniProfileFile.h"
 
-#include "tests/platform/ini/TextForms.h"
+#include "tests/settings/ini/TextForms.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include <optional>
 
-using torvane::platform::IniProfileFile;
+using torvane::settings::IniProfileFile;
 using torvane::tests::TextForm;
 using torvane::tests::TextForms;
 

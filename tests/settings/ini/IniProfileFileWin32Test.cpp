@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include "platform/CodePage.h"
-#include "platform/ini/IniProfileFile.h"
-#include "tests/platform/ini/TextForms.h"
+#include "settings/ini/IniProfileFile.h"
+#include "tests/settings/ini/TextForms.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 
 #include <string>
 
-using torvane::platform::IniProfileFile;
+using torvane::settings::IniProfileFile;
 using torvane::tests::TextForm;
 using torvane::tests::TextForms;
 namespace codepage = torvane::platform::codepage;

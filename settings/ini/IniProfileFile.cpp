@@ -1,4 +1,4 @@
-#include "platform/ini/IniProfileFile.h"
+#include "settings/ini/IniProfileFile.h"
 
 #include "platform/CodePage.h"
 
@@ -9,7 +9,10 @@
 #include <optional>
 #include <vector>
 
-namespace torvane::platform {
+namespace torvane::settings {
+
+namespace codepage = platform::codepage;
+
 namespace {
 
 // The Windows functions read into a buffer of 260 bytes, NUL included.
@@ -424,4 +427,4 @@ bool IniProfileFile::writeString(const QString& section, const QString& key, con
     return out.commit();
 }
 
-} // namespace torvane::platform
+} // namespace torvane::settings
