@@ -1,7 +1,7 @@
 // The running copy's Unix socket beside the lock: who may use it, what a
 // copy left behind, idle connections and running out of descriptors.
-#include "tests/platform/instance/FrontRequestFixture.h"
 #include "platform/Log.h"
+#include "tests/platform/instance/FrontRequestFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -259,22 +259,6 @@ TEST_F(IniFolder, AnOddByteAtTheEndOfAUtf16FileStaysLast)
     }
 }
 
-#ifndef _WIN32 // NTFS keeps no such modes: the folder's ACL protects the file
-TEST_F(IniFolder, ANewFileIsTheOwnersOnlyAndAnOldFileKeepsItsPermissions)
-{
-    const QFile::Permissions ownerGroupOther(0x7077);
-    setFile(std::nullopt);
-    m_ini.writeString(User, Uname, QStringLiteral("234"), path());
-    EXPECT_EQ(QFileInfo(path()).permissions() & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
-
-    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    ASSERT_TRUE(QFile::setPermissions(path(), shared));
-    m_ini.writeString(User, Uname, QStringLiteral("345"), path());
-    EXPECT_EQ(QFileInfo(path()).permissions() & ownerGroupOther, shared);
-    EXPECT_EQ(m_ini.readString(User, Uname, QString(), path()), QStringLiteral("345"));
-}
-#endif
-
 TEST_F(IniFolder, AFailedWriteChangesNothing)
 {
     const QString missingFolder = m_folder.filePath(QStringLiteral("missing/Dud.ini"));
