@@ -4,8 +4,8 @@
 #include <QString>
 
 // The folders the program keeps the user's own files in, each decided once
-// per system (UserFoldersPosix.cpp, UserFoldersWin32.cpp). Nothing here
-// makes a folder: each user of one makes it as that file needs.
+// per system (UserFoldersPosix.cpp, UserFoldersWin32.cpp; what is the same
+// on each is in UserFolders.cpp). Only MakeUserFolder makes one.
 namespace torvane::platform {
 
 // The program's state folder: the log's, and the instance lock's where no
@@ -29,5 +29,9 @@ QString UserConfigFolder();
 // are in the user's profile, whose access rules keep them the user's: the
 // file is opened as it is. False when it cannot be opened.
 bool OpenUserFile(QFile& file, QIODevice::OpenMode mode);
+
+// Makes folder, with any parents it lacks, when it is missing; the folder
+// made is the user's alone. One that is there is left as it is.
+void MakeUserFolder(const QString& folder);
 
 } // namespace torvane::platform

@@ -1,7 +1,6 @@
 #include "platform/UserFolders.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace torvane::platform {
 
@@ -11,11 +10,6 @@ QString UserStateFolder()
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return QDir(state).filePath(QStringLiteral("Torvane"));
-}
-
-QString UserConfigFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
 bool OpenUserFile(QFile& file, QIODevice::OpenMode mode)

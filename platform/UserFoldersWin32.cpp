@@ -11,11 +11,6 @@ QString UserStateFolder()
         .filePath(QStringLiteral("Torvane"));
 }
 
-QString UserConfigFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
-
 bool OpenUserFile(QFile& file, QIODevice::OpenMode mode)
 {
     return file.open(mode);

@@ -21,8 +21,7 @@ const QString FileName = QStringLiteral("Dud.ini");
 QString userConfigFolder()
 {
     const QString folder = platform::UserConfigFolder();
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::MakeUserFolder(folder);
     return folder;
 }
 

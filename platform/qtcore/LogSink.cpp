@@ -114,11 +114,8 @@ void InstallLogSink(const QString& filePath, qint64 maxBytes, Echo echo)
         s.path = filePath;
         s.maxBytes = maxBytes;
         s.echo = echo;
-        if (!filePath.isEmpty()) {
-            const QString folder = QFileInfo(filePath).absolutePath();
-            if (!QDir(folder).exists() && QDir().mkpath(folder))
-                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        if (!filePath.isEmpty())
+            MakeUserFolder(QFileInfo(filePath).absolutePath());
     }
     qInstallMessageHandler(&handle);
 }

@@ -3,6 +3,7 @@
 
 #include "devserver/DevServer.h"
 #include "platform/Twips.h"
+#include "tests/support/FakeAccountMemory.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SystemServices.h"
@@ -137,26 +138,6 @@ void RegisterByKeyboard(QWidget* registration, const QString& account)
 
 class AccountWindowsTest : public ::testing::Test {
 protected:
-    // The account memory: gives stored, and logs what the window asks of it.
-    class Memory final : public settings::AccountMemory {
-    public:
-        explicit Memory(AccountWindowsTest& test) : m_test(test) {}
-        settings::RememberedAccount load() override { return m_test.stored; }
-        bool save(const QString& account, const QString& password) override
-        {
-            m_test.log << "save " + account + " " + password;
-            return true;
-        }
-        bool forget() override
-        {
-            m_test.log << QStringLiteral("forget");
-            return true;
-        }
-
-    private:
-        AccountWindowsTest& m_test;
-    };
-
     LoginHooks hooks()
     {
         return {[this] { log << QStringLiteral("signed in"); }};
@@ -200,9 +181,8 @@ protected:
     service::Catalogue catalogue{QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://127.0.0.1:9/search/"),
                                  clock};
     service::Session session;
-    settings::RememberedAccount stored{QStringLiteral("saved_user"), QStringLiteral("saved_pw"), 1};
     QStringList log;
-    Memory memory{*this};
+    torvane::testing::FakeAccountMemory memory{log, {QStringLiteral("saved_user"), QStringLiteral("saved_pw"), 1}};
     std::optional<devserver::DevServer> server;
     std::optional<service::Catalogue> standIn;
 
@@ -290,7 +270,7 @@ TEST_F(AccountWindowsTest, LoginWindowTabOrderStartsWithTheAccountThenThePasswor
 
 TEST_F(AccountWindowsTest, EnterInThePasswordBoxStartsAnAttempt)
 {
-    stored = {};
+    memory.stored = {};
     LoginWindow& window = loginWindow();
     ASSERT_TRUE(ShownActive(window));
     auto* uname = Child<QLineEdit>(&window, "UnameInput");
@@ -679,7 +659,7 @@ TEST_F(AccountWindowsTest, EnterInAnyRegistrationBoxOrOnTheButtonRegisters)
 TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInThePassword)
 {
     ASSERT_TRUE(startStandIn()) << "the stand-in service could not bind a port on 127.0.0.1";
-    stored = {};
+    memory.stored = {};
     LoginWindow& window = loginWindow(*standIn);
     ASSERT_TRUE(ShownActive(window));
     auto* zhuce = Child<widgets::HyperLinkLabel>(&window, "Zhuce");
@@ -708,7 +688,7 @@ TEST_F(AccountWindowsTest, AfterRegisteringTheLoginWindowIsActiveWithTheFocusInT
 TEST_F(AccountWindowsTest, AfterRegisteringOneEnterSignsIn)
 {
     ASSERT_TRUE(startStandIn()) << "the stand-in service could not bind a port on 127.0.0.1";
-    stored = {};
+    memory.stored = {};
     LoginWindow& window = loginWindow(*standIn);
     ASSERT_TRUE(ShownActive(window));
     auto* zhuce = Child<widgets::HyperLinkLabel>(&window, "Zhuce");

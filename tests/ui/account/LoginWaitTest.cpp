@@ -5,6 +5,7 @@
 #include "devserver/DevServer.h"
 #include "platform/qtcore/FetchWait.h"
 #include "platform/qtcore/SystemClock.h"
+#include "tests/support/FakeAccountMemory.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/OnScreen.h"
 
@@ -37,23 +38,7 @@ TEST(LoginWindowWait, ShowsThatItChecksTheVersionWhileTheServiceIsSlow)
     service::Session session;
     QStringList log;
     // Gives an account whose RemUser is unchecked: the attempt forgets it.
-    class Memory final : public settings::AccountMemory {
-    public:
-        explicit Memory(QStringList& log) : m_log(log) {}
-        settings::RememberedAccount load() override
-        {
-            return {QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0};
-        }
-        bool save(const QString&, const QString&) override { return true; }
-        bool forget() override
-        {
-            m_log << QStringLiteral("forget");
-            return true;
-        }
-
-    private:
-        QStringList& m_log;
-    } memory(log);
+    torvane::testing::FakeAccountMemory memory(log, {QStringLiteral("demo01"), QStringLiteral("demo01pass"), 0});
     ui::account::LoginWindow window(catalogue, session, dialogs, clock, torvane::testing::SystemWindowFetch(), memory,
                                     {[&] { log << QStringLiteral("signed in"); }});
     window.show();
